@@ -3,8 +3,6 @@
 #include "engine/ModWavePresets.h"
 #include "processor/ParameterIds.h"
 
-#include <memory>
-#include <vector>
 
 juce::String carrierFreeDrawParamId (int index)
 {
@@ -52,17 +50,14 @@ public:
         params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, parameterVersion }, name, choices, defaultIndex));
     }
 
-    juce::AudioProcessorValueTreeState::ParameterLayout build()
-    {
-        return { std::make_move_iterator (params.begin()), std::make_move_iterator (params.end()) };
-    }
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> take() { return std::move (params); }
 
 private:
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 };
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+std::vector<std::unique_ptr<juce::RangedAudioParameter>> createParameterList()
 {
     const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f, 0.001f, 1.0f };
     const juce::NormalisableRange<float> envelopeTimeRange { 0.0f, 5.0f, 0.001f, 0.5f };
@@ -118,5 +113,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     b.addInt (ParamIds::modRate, "Mod Rate", 1, 4095, 256);
     b.addInt (ParamIds::modDepth, "Mod Depth", 0, 63, 0);
 
-    return b.build();
+    return b.take();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    auto list = createParameterList();
+    return { std::make_move_iterator (list.begin()), std::make_move_iterator (list.end()) };
 }

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 inline constexpr std::array<const char*, 7> colorThemeNames {
     "FDS", "ZEMB", "ZEMB Dark", "Japan", "Worldwide", "Monotone", "Mono Dark"
@@ -19,5 +21,7 @@ inline constexpr int maxColorThemeIndex = (int) colorThemeNames.size() - 1;
 juce::String carrierFreeDrawParamId (int index);
 juce::String modOpcodeParamId (int index);
 
-// The 127 parameters in host order.
+// The 127 parameters in host order, as a plain list (tests build altered trees
+// from it) and as the layout the processor's tree is made from.
+std::vector<std::unique_ptr<juce::RangedAudioParameter>> createParameterList();
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
