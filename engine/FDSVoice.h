@@ -4,6 +4,8 @@
 
 #include "engine/VoiceParameters.h"
 
+#include <limits>
+
 class FDSVoice final : public juce::SynthesiserVoice
 {
 public:
@@ -34,6 +36,16 @@ private:
     float velocity = 0.0f;
     int pitchWheel = 8192;
     int noteNumber = 60;
+
+    // Derived from the inputs above and kept only to skip the exponentials and the
+    // clock division on samples where their inputs have not changed.
+    int bendCacheWheel = 8192;
+    float bendCacheRange = std::numeric_limits<float>::quiet_NaN(); // never matches: the first sample computes
+    float bendCacheFactor = 1.0f;
+    int baseFrequencyCacheNote = std::numeric_limits<int>::min();
+    double baseFrequencyCache = 0.0;
+    double clockCacheRate = 0.0;
+    double clockTicksPerSample = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FDSVoice)
 };
