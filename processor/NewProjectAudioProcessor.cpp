@@ -1,26 +1,140 @@
-// Placeholder so the build can be checked; replaced by the real processor.
 #include "processor/NewProjectAudioProcessor.h"
+
+#include "engine/FDSSound.h"
+#include "engine/FDSVoice.h"
+#include "engine/VoiceParameterTranslation.h"
+#include "engine/WaveAndModTables.h"
+#include "processor/OutputLowpass.h"
 #include "processor/ParameterLayout.h"
+#include "processor/SettingsStore.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double initialSampleRate = 44100.0;
+constexpr int maxVoices = 32;
+
+// Halves round away from zero; a missing parameter, or one of another kind, gives one voice.
+int voiceCountFor (const juce::AudioParameterFloat* polyphony)
+{
+    if (polyphony == nullptr)
+        return 1;
+
+    const auto rounded = std::round (polyphony->get());
+
+    // Written so that NaN also ends at one voice.
+    if (! (rounded >= 1.0f))
+        return 1;
+
+    return rounded > (float) maxVoices ? maxVoices : (int) rounded;
+}
+} // namespace
 
 NewProjectAudioProcessor::NewProjectAudioProcessor()
-    : apvts (*this, nullptr, "PARAMS", createParameterLayout()), params (apvts) {}
+    : apvts (*this, nullptr, "PARAMS", createParameterLayout()),
+      params (apvts)
+{
+    synth.setCurrentPlaybackSampleRate (initialSampleRate);
+
+    voiceCount = voiceCountFor (params.polyphony);
+
+    for (int i = 0; i < voiceCount; ++i)
+        synth.addVoice (new FDSVoice (&voiceParams));
+
+    synth.addSound (new FDSSound (&voiceParams));
+
+    applyColourThemeFromSettings();
+
+    updateWaveAndModTables (params, voiceParams);
+    updateVoiceParameters (params, voiceParams);
+}
+
 NewProjectAudioProcessor::~NewProjectAudioProcessor() = default;
+
+void NewProjectAudioProcessor::applyColourThemeFromSettings()
+{
+    bool hasStoredTheme = false;
+    int themeIndex = 0;
+
+    {
+        const auto settings = openSettingsFile();
+        hasStoredTheme = settings.containsKey (SettingsKeys::colorThemeIndex);
+
+        if (hasStoredTheme)
+            themeIndex = juce::jlimit (0, maxColorThemeIndex, settings.getIntValue (SettingsKeys::colorThemeIndex));
+    }
+
+    // The file is closed before the parameter moves, so nothing the change triggers
+    // can find it still open.
+    if (hasStoredTheme && params.colorTheme != nullptr)
+        params.colorTheme->setValueNotifyingHost (params.colorTheme->convertTo0to1 ((float) themeIndex));
+}
+
 const juce::String NewProjectAudioProcessor::getName() const { return "VelmoraTonvik"; }
 bool NewProjectAudioProcessor::acceptsMidi() const { return true; }
 bool NewProjectAudioProcessor::producesMidi() const { return false; }
 bool NewProjectAudioProcessor::isMidiEffect() const { return false; }
 double NewProjectAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+
 int NewProjectAudioProcessor::getNumPrograms() { return 1; }
 int NewProjectAudioProcessor::getCurrentProgram() { return 0; }
 void NewProjectAudioProcessor::setCurrentProgram (int) {}
 const juce::String NewProjectAudioProcessor::getProgramName (int) { return {}; }
 void NewProjectAudioProcessor::changeProgramName (int, const juce::String&) {}
+
 bool NewProjectAudioProcessor::hasEditor() const { return true; }
-juce::AudioProcessorEditor* NewProjectAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-void NewProjectAudioProcessor::prepareToPlay (double, int) {}
+
+juce::AudioProcessorEditor* NewProjectAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void NewProjectAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    lowpassCoeff = OutputLowpass::coefficientFor (sampleRate);
+    lowpassStateL = 0.0f;
+    lowpassStateR = 0.0f;
+}
+
 void NewProjectAudioProcessor::releaseResources() {}
-void NewProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&) { b.clear(); }
-void NewProjectAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void NewProjectAudioProcessor::setStateInformation (const void*, int) {}
-void NewProjectAudioProcessor::applyPolyphony() {}
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new NewProjectAudioProcessor(); }
+
+void NewProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    updateWaveAndModTables (params, voiceParams);
+    updateVoiceParameters (params, voiceParams);
+    applyPolyphony();
+
+    buffer.clear();
+    synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
+
+    if (voiceParams.lowpassEnabled)
+        OutputLowpass::process (buffer, lowpassCoeff, lowpassStateL, lowpassStateR);
+}
+
+void NewProjectAudioProcessor::applyPolyphony()
+{
+    const auto target = voiceCountFor (params.polyphony);
+
+    // The lock rendering takes: a render sees the old set or the new one, and two callers
+    // on different threads cannot both rebuild.
+    const juce::ScopedLock lock (synth.getLock());
+
+    if (target == voiceCount)
+        return;
+
+    synth.clearVoices();
+
+    for (int i = 0; i < target; ++i)
+        synth.addVoice (new FDSVoice (&voiceParams));
+
+    voiceCount = target;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new NewProjectAudioProcessor();
+}

@@ -41,6 +41,9 @@ public:
     void applyPolyphony();
 
 private:
+    // Moves a theme index remembered in the settings file into "colorTheme".
+    void applyColourThemeFromSettings();
+
     int voiceCount = 1;
     float lowpassCoeff = 0.0f;
     float lowpassStateL = 0.0f;

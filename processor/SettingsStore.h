@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The per-user settings file: opened afresh for every read or write and closed at once,
+// so each use sees what is on disk, including what another instance wrote.
+namespace SettingsKeys
+{
+inline constexpr const char* colorThemeIndex = "colorThemeIndex";
+inline constexpr const char* lastPresetDirectory = "lastPresetDirectory";
+} // namespace SettingsKeys
+
+juce::PropertiesFile::Options settingsFileOptions();
+
+// The framework's properties file is neither copyable nor movable; C++17's guaranteed
+// elision still lets it be returned by value and built in the caller's storage.
+juce::PropertiesFile openSettingsFile();
+
+// The remembered preset folder, or the empty file when none is stored or it no longer
+// names an existing folder.
+juce::File loadLastPresetDirectory();
+
+// Remembers an existing folder; anything else leaves the settings file untouched.
+void saveLastPresetDirectory (const juce::File& directory);

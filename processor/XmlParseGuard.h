@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+inline constexpr int defaultMaxXmlDepth = 64;
+
+// The framework's XML parser recurses once per nesting level and, with a document type
+// declaration, once per entity reference inside an entity, without any limit: a few
+// bytes of hostile text overflow the stack. Text from outside (a host's state block, a
+// preset file) is checked with this before it is parsed.
+//
+// Accepts only text whose structure is plain: elements with quoted attributes, text,
+// comments, CDATA sections and processing instructions, nested at most maxDepth deep,
+// simple entity references, and no document type declaration. Everything the plug-in
+// writes itself passes; anything the parser might read differently is refused. Text
+// after the root element is not looked at, as the parser ignores it too. Reading stops
+// at the first zero byte, where the parser's text ends.
+bool isSafeToParseAsXml (const char* text, std::size_t numBytes, int maxDepth = defaultMaxXmlDepth);

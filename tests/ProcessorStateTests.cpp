@@ -1,0 +1,634 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorTestSupport.h"
+#include "processor/XmlParseGuard.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+class ProcessorState : public ::testing::Test
+{
+protected:
+    ScopedTemporaryHome temporaryHome;
+};
+
+juce::MemoryBlock stateOf (NewProjectAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restore (NewProjectAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// A copy of a block whose last byte sits right before an inaccessible page, so that any
+// read past the end of the block faults at once instead of going unnoticed.
+class BlockBeforeGuardPage
+{
+public:
+    explicit BlockBeforeGuardPage (const juce::MemoryBlock& block)
+        : pageSize ((size_t) ::sysconf (_SC_PAGESIZE)),
+          mappedSize ((block.getSize() + pageSize - 1) / pageSize * pageSize + pageSize),
+          size (block.getSize())
+    {
+        mapping = ::mmap (nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+        if (mapping == MAP_FAILED)
+        {
+            mapping = nullptr;
+            ADD_FAILURE() << "mmap failed";
+            return;
+        }
+
+        auto* guard = static_cast<char*> (mapping) + mappedSize - pageSize;
+        ::mprotect (guard, pageSize, PROT_NONE);
+        data = guard - size;
+
+        if (size > 0)
+            std::memcpy (data, block.getData(), size);
+    }
+
+    ~BlockBeforeGuardPage()
+    {
+        if (mapping != nullptr)
+            ::munmap (mapping, mappedSize);
+    }
+
+    void restoreInto (NewProjectAudioProcessor& p) const
+    {
+        if (data != nullptr)
+            p.setStateInformation (data, (int) size);
+    }
+
+    BlockBeforeGuardPage (const BlockBeforeGuardPage&) = delete;
+    BlockBeforeGuardPage& operator= (const BlockBeforeGuardPage&) = delete;
+
+private:
+    size_t pageSize, mappedSize, size;
+    void* mapping = nullptr;
+    char* data = nullptr;
+};
+
+void restoreAtPageEnd (NewProjectAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    BlockBeforeGuardPage (block).restoreInto (p);
+}
+
+// The framework's layout: magic, text length, text, one zero byte.
+juce::MemoryBlock wrapText (const std::string& text)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+    block.append (&length, 4);
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return block;
+}
+
+juce::MemoryBlock wrapTree (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
+    return block;
+}
+
+std::string textOf (const juce::MemoryBlock& block)
+{
+    return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+}
+
+std::vector<float> normalisedValues (const NewProjectAudioProcessor& p)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+// Values in the parameters' own ranges, snapped to their legal steps: what a state keeps.
+// (A switch may hold any normalised value; its state records only on or off.)
+std::vector<float> plainValues (const NewProjectAudioProcessor& p)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : p.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        values.push_back (ranged.convertFrom0to1 (ranged.getValue()));
+    }
+
+    return values;
+}
+
+// Moves every parameter away from its default, each to a different place in its range.
+void setDistinctValues (NewProjectAudioProcessor& p)
+{
+    int index = 0;
+
+    for (auto* parameter : p.getParameters())
+    {
+        const auto target = std::fmod (0.37f + 0.618034f * (float) index++, 1.0f);
+        parameter->setValueNotifyingHost (std::abs (target - parameter->getDefaultValue()) < 0.05f ? 1.0f - target : target);
+    }
+}
+
+juce::ValueTree childFor (const juce::ValueTree& tree, const juce::String& id)
+{
+    return tree.getChildWithProperty ("id", id);
+}
+
+// Every parameter reads a number inside its range and has a child in the tree.
+void expectEveryParameterInRange (NewProjectAudioProcessor& p)
+{
+    for (auto* parameter : p.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto normalised = ranged.getValue();
+        const auto plain = ranged.convertFrom0to1 (normalised);
+        const auto range = ranged.getNormalisableRange().getRange();
+
+        ASSERT_FALSE (std::isnan (normalised)) << ranged.getParameterID();
+        ASSERT_GE (normalised, 0.0f) << ranged.getParameterID();
+        ASSERT_LE (normalised, 1.0f) << ranged.getParameterID();
+        ASSERT_GE (plain, range.getStart()) << ranged.getParameterID();
+        ASSERT_LE (plain, range.getEnd()) << ranged.getParameterID();
+        ASSERT_TRUE (childFor (p.apvts.state, ranged.getParameterID()).isValid()) << ranged.getParameterID();
+    }
+}
+
+const std::string validDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS><PARAM id=\"gain\" value=\"0.125\"/></PARAMS>";
+} // namespace
+
+TEST_F (ProcessorState, SavedStateRestoresEveryParameterInAFreshInstance)
+{
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+    const auto block = stateOf (source);
+
+    NewProjectAudioProcessor target;
+    ASSERT_NE (plainValues (target), plainValues (source));
+
+    restore (target, block);
+
+    EXPECT_EQ (plainValues (target), plainValues (source));
+    EXPECT_EQ (stateOf (target), block);
+}
+
+TEST_F (ProcessorState, BlockIsMagicLengthSingleLineXmlAndZero)
+{
+    NewProjectAudioProcessor p;
+    setParameter (p, "gain", 0.25f);
+    const auto block = stateOf (p);
+    const auto* bytes = static_cast<const char*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], '\0');
+
+    const auto text = textOf (block);
+    EXPECT_EQ (text.rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS>", 0), 0u);
+    EXPECT_EQ (text.find ('\n'), std::string::npos);
+    EXPECT_EQ (text.find ('\0'), std::string::npos);
+    EXPECT_EQ (text.substr (text.size() - 9), "</PARAMS>");
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 127);
+
+    const auto* gain = xml->getChildByAttribute ("id", "gain");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_TRUE (gain->hasTagName ("PARAM"));
+    EXPECT_EQ (gain->getDoubleAttribute ("value"), 0.25);
+}
+
+TEST_F (ProcessorState, BadBlocksChangeNothing)
+{
+    NewProjectAudioProcessor source;
+    setParameter (source, "gain", 0.9f);
+    setParameter (source, "modRate", 1234.0f);
+    const auto good = stateOf (source);
+    const auto goodText = textOf (good);
+
+    auto withByte = [] (juce::MemoryBlock block, size_t index, char value)
+    {
+        static_cast<char*> (block.getData())[index] = value;
+        return block;
+    };
+
+    auto withLength = [] (juce::MemoryBlock block, juce::uint32 length)
+    {
+        length = juce::ByteOrder::swapIfBigEndian (length);
+        std::memcpy (static_cast<char*> (block.getData()) + 4, &length, 4);
+        return block;
+    };
+
+    auto truncated = [] (const juce::MemoryBlock& block, size_t size)
+    {
+        return juce::MemoryBlock (block.getData(), size);
+    };
+
+    std::string deep = "<PARAMS>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+    deep += "</PARAMS>";
+
+    juce::ValueTree nanTree = juce::ValueTree::fromXml (juce::String (goodText));
+    childFor (nanTree, "modRate").setProperty ("value", 200, nullptr);
+    childFor (nanTree, "gain").setProperty ("value", "nan", nullptr);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        bool nullData = false;
+    };
+
+    const Case cases[] = {
+        { "null data", juce::MemoryBlock (64, true), true },
+        { "empty", juce::MemoryBlock() },
+        { "magic only", juce::MemoryBlock ("VC2!", 4) },
+        { "header only, 8 bytes", truncated (good, 8) },
+        { "wrong magic", withByte (good, 0, 'W') },
+        { "length zero", withLength (good, 0) },
+        { "negative length", withLength (good, 0xfffffff0u) },
+        { "cut in the middle", truncated (good, good.getSize() / 2) },
+        { "broken xml", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\"/>") },
+        { "other root", wrapText ("<OTHER><PARAM id=\"gain\" value=\"0.1\"/></OTHER>") },
+        { "zero byte inside the text", wrapText (std::string ("<PARAMS><PARAM id=\"gain\"") + '\0' + " value=\"0.1\"/></PARAMS>") },
+        { "value that is not a number", wrapTree (nanTree) },
+        { "recursive entity", wrapText ("<!DOCTYPE PARAMS [<!ENTITY a \"&xa;\">]><PARAMS><PARAM id=\"gain\" value=\"&a;\"/></PARAMS>") },
+        { "deep nesting", wrapText (deep) },
+        { "invalid utf-8", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\xff\"/></PARAMS>") },
+    };
+
+    NewProjectAudioProcessor p;
+    setDistinctValues (p);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        const auto valuesBefore = normalisedValues (p);
+        const auto treeBefore = p.apvts.state;
+        const auto xmlBefore = treeBefore.toXmlString();
+
+        if (c.nullData)
+            p.setStateInformation (nullptr, (int) c.block.getSize());
+        else
+            restoreAtPageEnd (p, c.block);
+
+        EXPECT_EQ (normalisedValues (p), valuesBefore);
+        EXPECT_TRUE (p.apvts.state == treeBefore);
+        EXPECT_EQ (p.apvts.state.toXmlString(), xmlBefore);
+    }
+
+    // The good block itself is taken, so the cases above fail for their own fault.
+    restore (p, good);
+    EXPECT_EQ (plainValues (p), plainValues (source));
+}
+
+TEST_F (ProcessorState, StoredLengthBeyondTheBlockUsesTheBytesPresent)
+{
+    NewProjectAudioProcessor source;
+    setParameter (source, "gain", 0.3f);
+    auto block = stateOf (source);
+
+    const auto longer = juce::ByteOrder::swapIfBigEndian ((juce::uint32) block.getSize() + 1000);
+    std::memcpy (static_cast<char*> (block.getData()) + 4, &longer, 4);
+
+    NewProjectAudioProcessor p;
+    restore (p, block);
+    EXPECT_FLOAT_EQ (plainValue (p, "gain"), 0.3f);
+}
+
+TEST_F (ProcessorState, BlockEndingInsideACharacterIsReadWithinItsBytes)
+{
+    // A sound document, then the first two bytes of a three-byte character, and no zero byte.
+    const auto text = validDocument + "\xe2\x82";
+    const auto block = wrapText (text);
+
+    NewProjectAudioProcessor p;
+    restoreAtPageEnd (p, juce::MemoryBlock (block.getData(), 8 + text.size()));
+
+    EXPECT_FLOAT_EQ (plainValue (p, "gain"), 0.125f);
+}
+
+TEST_F (ProcessorState, RootDifferingOnlyInLetterCaseIsAcceptedAndWrittenBack)
+{
+    NewProjectAudioProcessor p;
+    restore (p, wrapText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <params><PARAM id=\"gain\" value=\"0.125\"/></params>"));
+
+    EXPECT_FLOAT_EQ (plainValue (p, "gain"), 0.125f);
+    EXPECT_EQ (p.apvts.state.getType().toString(), "params");
+    EXPECT_EQ (textOf (stateOf (p)).rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <params>", 0), 0u);
+    expectEveryParameterInRange (p);
+}
+
+TEST_F (ProcessorState, ParameterWithoutChildKeepsItsValueAndGainsAChild)
+{
+    NewProjectAudioProcessor other;
+    setParameter (other, "modRate", 1000.0f);
+    auto tree = other.apvts.copyState();
+    tree.removeChild (childFor (tree, "gain"), nullptr);
+
+    NewProjectAudioProcessor p;
+    setParameter (p, "gain", 0.8f);
+    restore (p, wrapTree (tree));
+
+    EXPECT_FLOAT_EQ (plainValue (p, "gain"), 0.8f);
+    EXPECT_FLOAT_EQ (plainValue (p, "modRate"), 1000.0f);
+
+    const auto last = p.apvts.state.getChild (p.apvts.state.getNumChildren() - 1);
+    EXPECT_EQ (last.getType().toString(), "PARAM");
+    EXPECT_EQ (last.getProperty ("id").toString(), "gain");
+
+    // The value also survives the next save.
+    NewProjectAudioProcessor fresh;
+    restore (fresh, stateOf (p));
+    EXPECT_FLOAT_EQ (plainValue (fresh, "gain"), 0.8f);
+}
+
+TEST_F (ProcessorState, UnknownChildrenAndRootAttributesSurviveIntoTheNextSave)
+{
+    NewProjectAudioProcessor other;
+    auto tree = other.apvts.copyState();
+    tree.setProperty ("version", 2, nullptr);
+    tree.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "futureParameter", nullptr).setProperty ("value", 3, nullptr), nullptr);
+    tree.appendChild (juce::ValueTree ("EXTRA").setProperty ("note", "kept", nullptr), nullptr);
+
+    NewProjectAudioProcessor p;
+    restore (p, wrapTree (tree));
+
+    const auto saved = juce::ValueTree::fromXml (juce::String (textOf (stateOf (p))));
+    EXPECT_EQ (saved.getProperty ("version").toString(), "2");
+    EXPECT_EQ (childFor (saved, "futureParameter").getProperty ("value").toString(), "3");
+    EXPECT_EQ (saved.getChildWithName ("EXTRA").getProperty ("note").toString(), "kept");
+    EXPECT_EQ (saved.getNumChildren(), 129);
+}
+
+TEST_F (ProcessorState, ChildWithoutValueSetsTheDefault)
+{
+    NewProjectAudioProcessor other;
+    auto tree = other.apvts.copyState();
+    childFor (tree, "modRate").removeProperty ("value", nullptr);
+    childFor (tree, "gain").removeProperty ("value", nullptr);
+
+    NewProjectAudioProcessor p;
+    setParameter (p, "modRate", 1000.0f);
+    setParameter (p, "gain", 0.9f);
+    restore (p, wrapTree (tree));
+
+    EXPECT_FLOAT_EQ (plainValue (p, "modRate"), 256.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, "gain"), 0.5f);
+}
+
+TEST_F (ProcessorState, OutOfRangeOrNonNumericValuesEndInsideTheRange)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { "gain", "7", 1.0f },        { "gain", "-3", 0.0f },          { "gain", "abc", 0.0f },
+        { "gain", "inf", 1.0f },      { "gain", "-inf", 0.0f },        { "gain", "1e999", 1.0f },
+        { "modRate", "99999", 4095.0f }, { "modRate", "abc", 1.0f },   { "modRate", "-5", 1.0f },
+        { "polyphony", "0", 1.0f },   { "polyphony", "40", 32.0f },    { "colorTheme", "12", 6.0f },
+        { "lowpassEnabled", "5", 1.0f }, { "carrierA", "100", 5.0f },  { "bendRange", "12.6", 13.0f },
+        { "carrierMorphAmount", "-2", -1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " = " + c.text);
+
+        NewProjectAudioProcessor p;
+        auto tree = p.apvts.copyState();
+        childFor (tree, c.id).setProperty ("value", c.text, nullptr);
+        restore (p, wrapTree (tree));
+
+        EXPECT_FLOAT_EQ (plainValue (p, c.id), c.expected);
+        expectEveryParameterInRange (p);
+    }
+}
+
+TEST_F (ProcessorState, RestoredPolyphonyReachesTheVoicesAtTheNextBlock)
+{
+    NewProjectAudioProcessor other;
+    setParameter (other, "polyphony", 5.0f);
+
+    NewProjectAudioProcessor p;
+    p.prepareToPlay (44100.0, 64);
+    restore (p, stateOf (other));
+
+    EXPECT_EQ (ProcessorTestAccess::voiceCount (p), 1);
+    EXPECT_EQ (ProcessorTestAccess::synth (p).getNumVoices(), 1);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    EXPECT_EQ (ProcessorTestAccess::voiceCount (p), 5);
+    EXPECT_EQ (ProcessorTestAccess::synth (p).getNumVoices(), 5);
+}
+
+TEST_F (ProcessorState, MutatedBlocksAreIgnoredOrLeaveEveryParameterInRange)
+{
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+    const auto base = stateOf (source);
+    const auto baseText = textOf (base);
+
+    const std::string structuralTokens[] = { "<", ">", "\"", "'", "&", "/", "=", "<!--", "-->", "<![CDATA[", "]]>",
+                                             "<!DOCTYPE", "<?", "&#x41;", "&amp", "\xc3", "\xf0\x9f", std::string (1, '\0') };
+    const std::string valueTexts[] = { "nan", "-nan", "NaN", "+nan", "inf", "-inf", "1e999", "-1e999", "abc", "",
+                                       "-5", "99999", "0x10", "1,5", "0.5e", " 3 ", "1e-50" };
+
+    std::mt19937 rng (0x5eed1234u);
+    auto uniform = [&rng] (size_t upTo) { return std::uniform_int_distribution<size_t> (0, upTo - 1) (rng); };
+    auto randomByte = [&] { return (char) uniform (256); };
+
+    auto mutate = [&]() -> juce::MemoryBlock
+    {
+        juce::MemoryBlock block (base);
+        auto* bytes = static_cast<char*> (block.getData());
+
+        switch (uniform (7))
+        {
+            case 0: // bit flips
+                for (auto n = 1 + uniform (8); n > 0; --n)
+                    bytes[uniform (block.getSize())] ^= (char) (1 << uniform (8));
+                return block;
+
+            case 1: // truncation
+                return juce::MemoryBlock (block.getData(), uniform (block.getSize()));
+
+            case 2: // extension, with or without a matching length
+            {
+                for (auto n = 1 + uniform (64); n > 0; --n)
+                {
+                    const auto b = randomByte();
+                    block.append (&b, 1);
+                }
+
+                if (uniform (2) == 0)
+                {
+                    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) block.getSize() - 9);
+                    std::memcpy (static_cast<char*> (block.getData()) + 4, &length, 4);
+                }
+
+                return block;
+            }
+
+            case 3: // byte overwrites
+                for (auto n = 1 + uniform (16); n > 0; --n)
+                    bytes[uniform (block.getSize())] = randomByte();
+                return block;
+
+            case 4: // a bit of markup dropped into the text
+            {
+                auto text = baseText;
+                const auto& token = structuralTokens[uniform (std::size (structuralTokens))];
+                text.replace (uniform (text.size()), uniform (4), token);
+                return wrapText (text);
+            }
+
+            case 5: // an odd value text
+            {
+                auto text = baseText;
+                auto position = text.find ("value=\"");
+
+                for (auto skip = uniform (127); skip > 0 && position != std::string::npos; --skip)
+                    position = text.find ("value=\"", position + 1);
+
+                if (position == std::string::npos)
+                    return block;
+
+                const auto start = position + 7;
+                text.replace (start, text.find ('"', start) - start, valueTexts[uniform (std::size (valueTexts))]);
+                return wrapText (text);
+            }
+
+            default: // any length field
+            {
+                const auto length = (juce::uint32) rng();
+                std::memcpy (bytes + 4, &length, 4);
+                return block;
+            }
+        }
+    };
+
+    NewProjectAudioProcessor p;
+    setDistinctValues (p);
+
+    int accepted = 0, ignored = 0;
+
+    for (int iteration = 0; iteration < 4000; ++iteration)
+    {
+        SCOPED_TRACE (iteration);
+
+        const auto block = mutate();
+        const auto valuesBefore = normalisedValues (p);
+        const auto treeBefore = p.apvts.state;
+
+        restoreAtPageEnd (p, block);
+
+        if (p.apvts.state == treeBefore)
+        {
+            ++ignored;
+            ASSERT_EQ (normalisedValues (p), valuesBefore);
+        }
+        else
+        {
+            ++accepted;
+            ASSERT_TRUE (p.apvts.state.getType().toString().equalsIgnoreCase ("PARAMS"));
+            expectEveryParameterInRange (p);
+
+            if (HasFatalFailure())
+                return;
+        }
+
+        // Whatever was taken saves and restores cleanly again.
+        if (iteration % 100 == 0)
+        {
+            NewProjectAudioProcessor copy;
+            restore (copy, stateOf (p));
+            ASSERT_EQ (plainValues (copy), plainValues (p));
+        }
+    }
+
+    // Both outcomes must have been exercised for the run to mean anything.
+    EXPECT_GT (accepted, 400);
+    EXPECT_GT (ignored, 400);
+}
+
+TEST (XmlParseGuard, AcceptsPlainDocumentsAndRefusesWhatTheParserCouldChokeOn)
+{
+    auto nested = [] (int depth)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+
+    struct Case
+    {
+        std::string text;
+        bool safe;
+    };
+
+    const Case cases[] = {
+        { validDocument, true },
+        { "<PARAMS/>", true },
+        { "<!-- c --><?pi x?>\n<R a='1' b = \"&lt;&#60;&#x3c;\"><![CDATA[<<<]]>text &amp; more<!-- <a> --></R>", true },
+        { "<R/>trailing <garbage", true },
+        { nested (64), true },
+        { nested (65), false },
+        { "<!DOCTYPE R [<!ENTITY a \"b\">]><R/>", false },
+        { "<R a\"<a><a><a>\"/>", false },
+        { "<R a=\"&x\"><a>;\"/>", false },
+        { "<R>&bad entity;</R>", false },
+        { "< R/>", false },
+        { "<R><!x></R>", false },
+        { "<R>", false },
+        { "<R a=\"1></R>", false },
+        { "text<R/>", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substr (0, 80));
+        EXPECT_EQ (isSafeToParseAsXml (c.text.data(), c.text.size()), c.safe);
+    }
+
+    EXPECT_TRUE (isSafeToParseAsXml (nested (3).data(), nested (3).size(), 3));
+    EXPECT_FALSE (isSafeToParseAsXml (nested (4).data(), nested (4).size(), 3));
+
+    // Reading ends at the first zero byte, as the parser's does.
+    const std::string cutByZero ("<R>\0</R>", 8);
+    EXPECT_FALSE (isSafeToParseAsXml (cutByZero.data(), cutByZero.size()));
+}
