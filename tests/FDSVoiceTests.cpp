@@ -311,9 +311,11 @@ TEST (FDSVoiceModulation, TableStepsFromEntryZeroThenEachEntryTwice)
 
 TEST (FDSVoiceModulation, DepthScalesThePitchMultiplierOfAHeldCounter)
 {
-    // One +1 step, then zeros: the counter sits at 1 for most of the table cycle.
-    const struct { int depth; int multiplier; } cases[] {
-        { 1, 66 }, { 15, 66 }, { 16, 65 }, { 17, 67 }, { 63, 69 },
+    // One step, then zeros: the counter sits at +1 (opcode 1) or -1 (opcode 7) for most
+    // of the table cycle. At gain 63 and counter -1: (-63 + 0x400) >> 4 = 60.
+    const struct { int opcode; int depth; int multiplier; } cases[] {
+        { 1, 1, 66 }, { 1, 15, 66 }, { 1, 16, 65 }, { 1, 17, 67 }, { 1, 63, 69 },
+        { 7, 1, 63 }, { 7, 63, 60 },
     };
 
     for (const auto& c : cases)
@@ -321,35 +323,14 @@ TEST (FDSVoiceModulation, DepthScalesThePitchMultiplierOfAHeldCounter)
         VoiceParameters p = sawParams();
         p.modRate = 1;
         p.modDepth = c.depth;
-        p.modTable[0] = 1;
+        p.modTable[0] = (std::uint8_t) c.opcode;
 
         SynthRig rig (p);
         rig.noteOn (69);
         const auto out = rig.render (60000);
         const double expected = 440.0 * c.multiplier / 64.0;
         EXPECT_NEAR (measuredFrequency (out, outputScale (rig.params), 4000, out.size(), defaultRate), expected, expected * 2.0e-4)
-            << "depth " << c.depth;
-    }
-}
-
-TEST (FDSVoiceModulation, NegativeCounterRaisesOrLowersPerChipMultiplier)
-{
-    // Opcode 7 takes the counter to -1: M = 63 at gain 1, and 60 at gain 63 (-63 + 0x400 >> 4).
-    const struct { int depth; int multiplier; } cases[] { { 1, 63 }, { 63, 60 } };
-
-    for (const auto& c : cases)
-    {
-        VoiceParameters p = sawParams();
-        p.modRate = 1;
-        p.modDepth = c.depth;
-        p.modTable[0] = 7;
-
-        SynthRig rig (p);
-        rig.noteOn (69);
-        const auto out = rig.render (60000);
-        const double expected = 440.0 * c.multiplier / 64.0;
-        EXPECT_NEAR (measuredFrequency (out, outputScale (rig.params), 4000, out.size(), defaultRate), expected, expected * 2.0e-4)
-            << "depth " << c.depth;
+            << "opcode " << c.opcode << ", depth " << c.depth;
     }
 }
 
