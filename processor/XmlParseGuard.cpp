@@ -45,7 +45,9 @@ public:
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("?>", 2))
+                // Inside an element the parser takes text after an instruction as a text run,
+                // steps back to before the instruction to read it and so loops for ever.
+                if (depth > 0 || ! skipPast ("?>", 2))
                     return false;
             }
             else if (startsWith ("<![CDATA["))

@@ -10,9 +10,10 @@ inline constexpr int defaultMaxXmlDepth = 64;
 // preset file) is checked with this before it is parsed.
 //
 // Accepts only text whose structure is plain: elements with quoted attributes, text,
-// comments, CDATA sections and processing instructions, nested at most maxDepth deep,
-// simple entity references, and no document type declaration. Everything the plug-in
-// writes itself passes; anything the parser might read differently is refused. Text
-// after the root element is not looked at, as the parser ignores it too. Reading stops
-// at the first zero byte, where the parser's text ends.
+// comments, CDATA sections and processing instructions (before the root element only:
+// inside an element, one followed by text sends the parser into an endless loop), nested
+// at most maxDepth deep, simple entity references, and no document type declaration.
+// Everything the plug-in writes itself passes; anything the parser might read
+// differently is refused. Text after the root element is not looked at, as the parser
+// ignores it too. Reading stops at the first zero byte, where the parser's text ends.
 bool isSafeToParseAsXml (const char* text, std::size_t numBytes, int maxDepth = defaultMaxXmlDepth);

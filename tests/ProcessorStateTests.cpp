@@ -277,6 +277,7 @@ TEST_F (ProcessorState, BadBlocksChangeNothing)
         { "recursive entity", wrapText ("<!DOCTYPE PARAMS [<!ENTITY a \"&xa;\">]><PARAMS><PARAM id=\"gain\" value=\"&a;\"/></PARAMS>") },
         { "deep nesting", wrapText (deep) },
         { "invalid utf-8", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\xff\"/></PARAMS>") },
+        { "instruction inside the root before text", wrapText ("<PARAMS><?pi x?>0<PARAM id=\"gain\" value=\"0.1\"/></PARAMS>") },
     };
 
     NewProjectAudioProcessor p;
@@ -615,6 +616,10 @@ TEST (XmlParseGuard, AcceptsPlainDocumentsAndRefusesWhatTheParserCouldChokeOn)
         { "<R><!x></R>", false },
         { "<R>", false },
         { "<R a=\"1></R>", false },
+        { "<R><?pi x?>text</R>", false },
+        { "<R>text<?pi?>more</R>", false },
+        { "<?a?><P><?b?>></P>", false },
+        { "<R><?pi?><a/></R>", false },
         { "text<R/>", false },
         { "", false },
     };
