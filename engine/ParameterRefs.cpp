@@ -1,6 +1,6 @@
 #include "engine/ParameterRefs.h"
 
-#include "processor/ParameterIds.h"
+#include "engine/ParameterIds.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "engine/VoiceParameterTranslation.h"
 
 #include "engine/ParameterSource.h"
-#include "processor/ParameterIds.h"
+#include "engine/ParameterIds.h"
 
 namespace
 {

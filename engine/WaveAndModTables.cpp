@@ -2,7 +2,7 @@
 
 #include "engine/ParameterSource.h"
 #include "engine/WaveStepQuantiser.h"
-#include "processor/ParameterIds.h"
+#include "engine/ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>

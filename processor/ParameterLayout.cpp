@@ -1,7 +1,7 @@
 #include "processor/ParameterLayout.h"
 
 #include "engine/ModWavePresets.h"
-#include "processor/ParameterIds.h"
+#include "engine/ParameterIds.h"
 
 
 juce::String carrierFreeDrawParamId (int index)

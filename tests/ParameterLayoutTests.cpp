@@ -8,7 +8,7 @@
 
 #include "ParameterTreeFixture.h"
 #include "ProcessorTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "engine/ParameterIds.h"
 #include "processor/ParameterLayout.h"
 
 namespace

@@ -55,6 +55,14 @@ public:
         file.replaceWithData (bytes.data(), bytes.size());
     }
 
+    // Stores one key the way the plug-in does: open, set, save, close.
+    static void writeSetting (const char* key, const juce::var& value)
+    {
+        auto settings = openSettingsFile();
+        settings.setValue (key, value);
+        settings.saveIfNeeded();
+    }
+
     ScopedTemporaryHome (const ScopedTemporaryHome&) = delete;
     ScopedTemporaryHome& operator= (const ScopedTemporaryHome&) = delete;
 

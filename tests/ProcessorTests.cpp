@@ -190,11 +190,7 @@ TEST_F (Processor, ColourThemeComesFromTheSettingsFileClampedToTheThemes)
     {
         SCOPED_TRACE (c.stored);
 
-        {
-            auto settings = openSettingsFile();
-            settings.setValue (SettingsKeys::colorThemeIndex, c.stored);
-            settings.saveIfNeeded();
-        }
+        ScopedTemporaryHome::writeSetting (SettingsKeys::colorThemeIndex, c.stored);
 
         const auto before = temporaryHome.settingsFile().loadFileAsString();
 

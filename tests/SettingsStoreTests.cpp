@@ -36,9 +36,7 @@ protected:
 
 void writeColourThemeIndex (int index)
 {
-    auto settings = openSettingsFile();
-    settings.setValue (SettingsKeys::colorThemeIndex, index);
-    settings.saveIfNeeded();
+    ScopedTemporaryHome::writeSetting (SettingsKeys::colorThemeIndex, index);
 }
 } // namespace
 
@@ -160,11 +158,7 @@ TEST_F (SettingsStore, StoredPathThatIsNoFolderReadsAsAbsentAndStaysInTheFile)
     {
         SCOPED_TRACE (c.name);
 
-        {
-            auto settings = openSettingsFile();
-            settings.setValue (SettingsKeys::lastPresetDirectory, c.storedText);
-            settings.saveIfNeeded();
-        }
+        ScopedTemporaryHome::writeSetting (SettingsKeys::lastPresetDirectory, c.storedText);
 
         const auto before = temporaryHome.settingsFile().loadFileAsString();
 
