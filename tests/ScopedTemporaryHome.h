@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include "processor/SettingsStore.h"
+
+// Sets an environment variable for the lifetime of the object and puts back what was there.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* variableName, const juce::String& value)
+        : name (variableName)
+    {
+        if (const char* old = std::getenv (variableName))
+            previous = old;
+
+        ::setenv (variableName, value.toRawUTF8(), 1);
+    }
+
+    ~ScopedEnvironmentVariable()
+    {
+        if (previous.has_value())
+            ::setenv (name.c_str(), previous->c_str(), 1);
+        else
+            ::unsetenv (name.c_str());
+    }
+
+    ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+// Points HOME and XDG_CONFIG_HOME at a fresh empty folder for the lifetime of the object, so
+// the settings file the code under test opens lives there and the real user's files are
+// never touched. The framework reads both afresh whenever it resolves a user folder.
+class ScopedTemporaryHome
+{
+public:
+    ScopedTemporaryHome()
+        // Process id and a random part: test processes may run side by side.
+        : folder (createFolder()),
+          homeVariable ("HOME", folder.getFullPathName()),
+          configHomeVariable ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName())
+    {
+    }
+
+    ~ScopedTemporaryHome() { folder.deleteRecursively(); }
+
+    const juce::File& home() const noexcept { return folder; }
+
+    // Where the settings store keeps its file under this home.
+    juce::File settingsFile() const { return settingsFileOptions().getDefaultFile(); }
+
+    void writeSettingsText (const std::string& bytes) const
+    {
+        const auto file = settingsFile();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.data(), bytes.size());
+    }
+
+    // Stores one key the way the plug-in does: open, set, save, close.
+    static void writeSetting (const char* key, const juce::var& value)
+    {
+        auto settings = openSettingsFile();
+        settings.setValue (key, value);
+        settings.saveIfNeeded();
+    }
+
+    ScopedTemporaryHome (const ScopedTemporaryHome&) = delete;
+    ScopedTemporaryHome& operator= (const ScopedTemporaryHome&) = delete;
+
+private:
+    static juce::File createFolder()
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("VelmoraTonvikTestHome-" + juce::String ((int) ::getpid()) + "-"
+                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        f.createDirectory();
+        return f;
+    }
+
+    juce::File folder;
+    ScopedEnvironmentVariable homeVariable;
+    ScopedEnvironmentVariable configHomeVariable;
+};
+
+// A safety net for the whole test binary: even a test that forgets its own temporary home
+// never reaches the real user's settings file.
+class TemporaryHomeEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { home = std::make_unique<ScopedTemporaryHome>(); }
+    void TearDown() override { home.reset(); }
+
+private:
+    std::unique_ptr<ScopedTemporaryHome> home;
+};
+
+inline ::testing::Environment* const temporaryHomeEnvironment
+    = ::testing::AddGlobalTestEnvironment (new TemporaryHomeEnvironment());

@@ -1,0 +1,14 @@
+#include "ui/SectionLabel.h"
+
+namespace VelmoraFDS::UI
+{
+SectionLabel::SectionLabel()
+    : juce::Label ({}, {})
+{
+    setJustificationType (juce::Justification::centredLeft);
+    // The height only: the look-and-feel draws the heading bold.
+    setFont (juce::Font (17.0f, juce::Font::plain));
+}
+
+SectionLabel::~SectionLabel() = default;
+} // namespace VelmoraFDS::UI
