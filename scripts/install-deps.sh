@@ -7,6 +7,9 @@ packages=(
     juce-modules-source lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils sordi
+    # The framework finds fonts through the folders fonts.conf lists; without both the
+    # editor's text draws nothing (the UI tests check that it does).
+    fonts-dejavu-core fontconfig-config
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "GestureRecorder.h"
 
+#include <algorithm>
+
 namespace
 {
 const char* wordFor (ParameterEvent::Kind kind)

@@ -289,19 +289,21 @@ const FollowCase followCases[] {
 };
 } // namespace
 
-TEST_F (LabelledControls, WidgetFollowsTheParameterChangedOnTheMessageThreadOrTheHostsThread)
+TEST_F (LabelledControls, WidgetShowsTheParameterAndFollowsItsChangesFromAnyThread)
 {
     for (const auto& c : followCases)
     {
         SCOPED_TRACE (nameOf (c.kind));
-        auto control = makeControl (c.kind, apvts, c.parameterId, "Caption");
-        const auto initial = plainValue (c.parameterId);
+        auto* parameter = apvts.getParameter (c.parameterId);
+        const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
 
+        // Built after the change, so the widget must take the value when it is bound.
         setParameter (c.parameterId, c.plainValue);
+        auto control = makeControl (c.kind, apvts, c.parameterId, "Caption");
         EXPECT_NEAR (c.shown (control), c.plainValue, 1.0e-3);
 
-        setParameter (c.parameterId, initial);
-        EXPECT_NEAR (c.shown (control), initial, 1.0e-3);
+        setParameter (c.parameterId, defaultValue);
+        EXPECT_NEAR (c.shown (control), defaultValue, 1.0e-3);
 
         // From another thread the attachment posts the update to the message thread.
         setParameterFromAnotherThread (c.parameterId, c.plainValue);

@@ -182,7 +182,7 @@ TEST_F (LookAndFeelDrawing, SwitchWithoutRadioGroupDrawsTheTickBoxWithTheStretch
     button.setBounds (0, 0, 100, 28); // the framework places the box at (4, 5.75, 16.5, 16.5)
 
     const juce::Rectangle<int> boxInside (6, 8, 13, 12);
-    const juce::Rectangle<int> tickArea (8, 11, 9, 7); // (9, 11.75, 6.5, 4.5) and its antialiased edge
+    const juce::Rectangle<int> tickArea (9, 11, 7, 6); // the pixels (9, 11.75, 6.5, 4.5) touches
 
     const auto unticked = renderComponent (button, lookAndFeel);
     EXPECT_TRUE (pixelNear (unticked, 12, 8, withAlphaByte (text, 0x38), 4));
@@ -278,29 +278,35 @@ TEST_F (LookAndFeelDrawing, SectionHeadingNarrowerThanItsBarIsAllBar)
 TEST_F (LookAndFeelDrawing, SliderTextBoxIsDrawnFromTheSlidersCurrentColours)
 {
     selectTheme (fdsChoice);
+    const auto fds = palette();
+    const juce::Colour sectionOutline (0xFF2040C0);
+
+    // A colour set on a parent reaches the box only through lookups with inheritance.
+    juce::Component section;
+    section.setColour (juce::Slider::textBoxOutlineColourId, sectionOutline);
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 80, 28);
     slider.setRange (0.0, 1.0);
     slider.setValue (0.5, juce::dontSendNotification);
     slider.setBounds (0, 0, 160, 28); // text box at (80, 0, 80, 28)
+    section.addAndMakeVisible (slider);
 
-    const ScopedLookAndFeel scoped (slider, lookAndFeel);
+    const ScopedLookAndFeel scoped (section, lookAndFeel);
     auto* box = textBoxOf (slider);
     ASSERT_NE (box, nullptr);
 
     // The copies taken when the framework creates the box, for its own drawing while editing.
-    const auto fds = palette();
     const std::pair<int, juce::Colour> copies[] {
         { juce::Label::textColourId, fds.text },           { juce::Label::backgroundColourId, fds.fieldBackground },
-        { juce::Label::outlineColourId, fds.outline },     { juce::TextEditor::textColourId, fds.text },
-        { juce::TextEditor::backgroundColourId, fds.fieldBackground }, { juce::TextEditor::outlineColourId, fds.outline },
+        { juce::Label::outlineColourId, sectionOutline },  { juce::TextEditor::textColourId, fds.text },
+        { juce::TextEditor::backgroundColourId, fds.fieldBackground }, { juce::TextEditor::outlineColourId, sectionOutline },
     };
     for (const auto& [id, colour] : copies)
         EXPECT_EQ (describeColour (box->findColour (id)), describeColour (colour)) << "id 0x" << std::hex << id;
 
     auto image = renderComponent (slider);
     EXPECT_TRUE (pixelNear (image, 83, 14, fds.fieldBackground));
-    EXPECT_TRUE (pixelNear (image, 120, 0, fds.outline, 12));
+    EXPECT_TRUE (pixelNear (image, 120, 0, sectionOutline, 12));
     EXPECT_GT (countPixelsNear (image, { 82, 2, 76, 24 }, fds.text, 40), 5) << "the value draws";
 
     // A theme switch shows at the next paint although the copies keep the old colours.
