@@ -84,8 +84,11 @@ class RenderToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A random part: ctest runs these in parallel processes, which would otherwise race
+        // for the same "nonexistent" name and delete each other's folder.
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("VelmoraTonvikRenderTest", {}, false);
+                     .getNonexistentChildFile ("VelmoraTonvikRenderTest-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                               {}, false);
         ASSERT_TRUE (folder.createDirectory());
     }
 
