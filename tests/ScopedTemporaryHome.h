@@ -43,13 +43,14 @@ private:
 };
 
 // Points HOME and XDG_CONFIG_HOME at a fresh empty folder for the lifetime of the object, so
-// the settings file the code under test opens lives there and the real user's files are
-// never touched. The framework reads both afresh whenever it resolves a user folder.
+// the settings file and the preset folders the code under test opens live there and the real
+// user's files are never touched. The framework resolves every user folder from HOME afresh
+// each time (the XDG folders through ~/.config/user-dirs.dirs); XDG_CONFIG_HOME is for
+// whatever else in the process reads it.
 class ScopedTemporaryHome
 {
 public:
     ScopedTemporaryHome()
-        // Process id and a random part: test processes may run side by side.
         : folder (createFolder()),
           homeVariable ("HOME", folder.getFullPathName()),
           configHomeVariable ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName())
@@ -82,6 +83,7 @@ public:
     ScopedTemporaryHome& operator= (const ScopedTemporaryHome&) = delete;
 
 private:
+    // Process id and a random part: test processes may run side by side.
     static juce::File createFolder()
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
