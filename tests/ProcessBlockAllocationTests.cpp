@@ -72,10 +72,6 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size) noex
     return *result != nullptr || size == 0 ? 0 : ENOMEM;
 }
 }
-
-constexpr bool countsCAllocations = true;
-#else
-constexpr bool countsCAllocations = false;
 #endif
 
 namespace

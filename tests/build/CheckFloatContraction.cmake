@@ -15,10 +15,10 @@ endif()
 
 if(PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(fmaTarget "-mfma")
-    set(fused "(^|[ \t])vf(n)?m(add|sub)[0-9]")
+    set(fused "[ \t]vfn?m(add|sub)")
 elseif(PROCESSOR MATCHES "^(aarch64|arm64)$")
     set(fmaTarget "")
-    set(fused "(^|[ \t])f(n)?m(add|sub|la|ls)[ \t.]")
+    set(fused "[ \t](fn?m(add|sub)|fml[as])[ \t.]")
 endif()
 
 set(failures 0)
