@@ -443,14 +443,14 @@ TEST_F (ProcessorState, RestoredPolyphonyReachesTheVoicesAtTheNextBlock)
     restore (p, stateOf (other));
 
     EXPECT_EQ (ProcessorTestAccess::voiceCount (p), 1);
-    EXPECT_EQ (ProcessorTestAccess::synth (p).getNumVoices(), 1);
+    EXPECT_EQ (ProcessorTestAccess::usableVoices (p), 1);
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
 
     EXPECT_EQ (ProcessorTestAccess::voiceCount (p), 5);
-    EXPECT_EQ (ProcessorTestAccess::synth (p).getNumVoices(), 5);
+    EXPECT_EQ (ProcessorTestAccess::usableVoices (p), 5);
 }
 
 TEST_F (ProcessorState, MutatedBlocksAreIgnoredOrLeaveEveryParameterInRange)
