@@ -7,6 +7,10 @@ packages=(
     juce-modules-source lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils sordi
+    # The LV2 bundle played in a third-party host: jalv on a dummy JACK server.
+    jalv jackd2 python3
+    # The ThreadSanitizer build.
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
