@@ -29,7 +29,7 @@ fi
 # The stress tests alone: nothing else is needed here.
 cmake --build "$build" --target VelmoraTonvikStressTests
 
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 run=("$build/tests/stress/VelmoraTonvikStressTests" --gtest_filter='ProcessorConcurrency.*')
 # TSan of clang 14 cannot map its shadow memory when the kernel randomises addresses
