@@ -78,14 +78,16 @@ start() {
 # The port's name and the id of the process that makes it.
 wait_for_port() {
     for _ in $(seq 100); do
-        jack_lsp 2> /dev/null | grep -qx "$1" && return 0
+        # Read whole first: grep -q leaving early would fail the pipe under pipefail.
+        ports="$(timeout 5 jack_lsp 2> /dev/null || true)"
+        grep -qx -- "$1" <<< "$ports" && return 0
         if ! kill -0 "$2" 2> /dev/null; then
             echo "FAIL: the process that should make port $1 has ended"
             return 1
         fi
         sleep 0.1
     done
-    echo "FAIL: port $1 did not appear within 10 s"
+    echo "FAIL: port $1 did not appear"
     return 1
 }
 
