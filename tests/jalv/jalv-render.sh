@@ -15,7 +15,7 @@ uri="$2"
 work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec jalv python3 timeout; do
+for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec jalv python3 timeout flock; do
     if ! command -v "$tool" > /dev/null; then
         echo "FAIL: $tool not found (scripts/install-deps.sh installs it)"
         exit 1
@@ -71,7 +71,7 @@ trap 'exit 143' TERM INT HUP
 start() {
     local log="$1" input="$2"
     shift 2
-    "$@" < "$input" > "$work/$log" 2>&1 &
+    "$@" < "$input" > "$work/$log" 2>&1 4<&- &
     pids+=("$!")
 }
 
@@ -90,6 +90,17 @@ wait_for_port() {
     echo "FAIL: port $1 did not appear"
     return 1
 }
+
+# Clients of different servers still share one folder for the socket each opens to
+# register, named after the client alone, and jack_rec's name and the query tools'
+# names are fixed: so runs take turns at setting up, until the recorder is in.
+lock=/dev/shm/velmora-jack-setup.lock
+[ -e "$lock" ] || { : > "$lock" && chmod 666 "$lock"; } 2> /dev/null || true
+exec 4< "$lock"
+if ! flock -w 60 4; then
+    echo "FAIL: another run held $lock for over 60 s"
+    exit 1
+fi
 
 # Synchronous mode with a generous client timeout: on a busy machine the graph waits
 # for jalv instead of recording a gap.
@@ -115,6 +126,10 @@ timeout 10 jack_connect phrase:out synth:in
 # jack_rec stops itself after the given time; timeout is the backstop.
 start rec.log /dev/null timeout $((record_seconds + 20)) \
     jack_rec -f "$work/recording.wav" -d "$record_seconds" -b 32 synth:audio_out_1 synth:audio_out_2
+wait_for_port jackrec:input2 "${pids[-1]}"
+flock -u 4
+exec 4<&-
+
 rec_status=0
 # wait, unlike a foreground command, lets a signal through at once.
 wait "${pids[-1]}" || rec_status=$?
