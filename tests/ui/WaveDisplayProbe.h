@@ -7,6 +7,12 @@
 #include "ui/CarrierFreeDrawOverlay.h"
 #include "ui/WaveDisplayComponent.h"
 
+// The carrier wave of the default patch (drawbar 8' alone at full weight): one period of a sine.
+inline const std::vector<int> defaultSine {
+    32, 35, 38, 41, 44, 46, 49, 51, 54, 56, 58, 59, 61, 62, 62, 63, 63, 63, 62, 62, 61, 59, 58, 56, 54, 51, 49, 46, 44, 41, 38, 35,
+    32, 28, 25, 22, 19, 17, 14, 12, 9, 7, 5, 4, 2, 1, 1, 0, 0, 0, 1, 1, 2, 4, 5, 7, 9, 12, 14, 17, 19, 22, 25, 28
+};
+
 // What a wave display shows, read from its children: the bars in step order and the overlay.
 inline std::vector<juce::Slider*> barsOf (VelmoraFDS::UI::WaveDisplayComponent& display)
 {

@@ -12,12 +12,6 @@ namespace
 using VelmoraFDS::UI::WaveDisplayComponent;
 using Rect = juce::Rectangle<int>;
 
-// The additive default (drawbar 8' alone at full weight): one period of a sine.
-const std::vector<int> defaultSine {
-    32, 35, 38, 41, 44, 46, 49, 51, 54, 56, 58, 59, 61, 62, 62, 63, 63, 63, 62, 62, 61, 59, 58, 56, 54, 51, 49, 46, 44, 41, 38, 35,
-    32, 28, 25, 22, 19, 17, 14, 12, 9, 7, 5, 4, 2, 1, 1, 0, 0, 0, 1, 1, 2, 4, 5, 7, 9, 12, 14, 17, 19, 22, 25, 28
-};
-
 std::vector<int> pulse (int width)
 {
     std::vector<int> wave (64, 0);
