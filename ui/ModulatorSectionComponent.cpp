@@ -97,6 +97,7 @@ void setUpCaption (juce::Label& label, const juce::String& text)
 ModulatorSectionComponent::ModulatorSectionComponent (juce::AudioProcessorValueTreeState& parameterTree)
     : apvts (parameterTree),
       parameters (parameterTree),
+      waveDisplay (parameterTree, WaveDisplayComponent::modulationCurveMode),
       waveTypeButtons { { juce::ToggleButton { waveTypeButtonTexts[0] }, juce::ToggleButton { waveTypeButtonTexts[1] },
                           juce::ToggleButton { waveTypeButtonTexts[2] }, juce::ToggleButton { waveTypeButtonTexts[3] },
                           juce::ToggleButton { waveTypeButtonTexts[4] }, juce::ToggleButton { waveTypeButtonTexts[5] },
@@ -109,6 +110,7 @@ ModulatorSectionComponent::ModulatorSectionComponent (juce::AudioProcessorValueT
 {
     sectionLabel.setText ("Modulator", juce::dontSendNotification);
     addAndMakeVisible (sectionLabel);
+    addAndMakeVisible (waveDisplay);
 
     for (auto& button : waveTypeButtons)
         button.setRadioGroupId (waveTypeRadioGroupId);
@@ -414,10 +416,9 @@ void ModulatorSectionComponent::resized()
 
     const auto displayRow = area.removeFromTop (displayRowHeight);
     const auto shownDisplayWidth = juce::jmin (w, displayWidth);
-    const juce::Rectangle<int> displayBounds (displayRow.getX() + (w - shownDisplayWidth) / 2,
-                                              displayRow.getY() + (displayRow.getHeight() - displayRowHeight) / 2,
-                                              shownDisplayWidth, displayRowHeight);
-    juce::ignoreUnused (displayBounds);
+    waveDisplay.setBounds (displayRow.getX() + (w - shownDisplayWidth) / 2,
+                           displayRow.getY() + (displayRow.getHeight() - displayRowHeight) / 2,
+                           shownDisplayWidth, displayRowHeight);
 
     const auto columnWidth = w / 3;
     for (int row = 0; row < 3; ++row)

@@ -7,6 +7,7 @@
 #include "ui/ChoiceControl.h"
 #include "ui/HorizontalSliderControl.h"
 #include "ui/SectionLabel.h"
+#include "ui/WaveDisplayComponent.h"
 
 #include <array>
 #include <atomic>
@@ -107,6 +108,7 @@ private:
     const ParameterRefs parameters; // resolved once; the tree's parameter set is fixed
 
     SectionLabel sectionLabel;
+    WaveDisplayComponent waveDisplay;
     std::array<juce::ToggleButton, waveTypeCount> waveTypeButtons;
 
     juce::TextEditor opcodeEditor;

@@ -19,6 +19,7 @@ struct ModulatorSectionProbe
     juce::TextEditor& opcodeEditor() const { return section.opcodeEditor; }
     juce::Label& opcodeErrorLabel() const { return section.opcodeErrorLabel; }
     SectionLabel& sectionLabel() const { return section.sectionLabel; }
+    WaveDisplayComponent& waveDisplay() const { return section.waveDisplay; }
     ChoiceControl& rateUseControl() const { return section.rateUseControl; }
     juce::Label& rateLabel() const { return section.rateLabel; }
     juce::Slider& rateSlider() const { return section.rateSlider; }

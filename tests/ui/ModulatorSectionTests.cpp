@@ -1,4 +1,5 @@
 #include "ModulatorSectionTestSupport.h"
+#include "WaveDisplayProbe.h"
 
 #include "engine/ParameterIds.h"
 
@@ -82,6 +83,7 @@ TEST_F (ModulatorSection, ChildrenTakeTheirRectanglesInBothLayouts)
     const auto p = probe();
     const Expected expected[] {
         { "heading", [&]() -> juce::Component& { return p.sectionLabel(); }, { 0, 0, 306, 22 }, { 0, 0, 306, 22 } },
+        { "display", [&]() -> juce::Component& { return p.waveDisplay(); }, { 27, 30, 252, 168 }, { 27, 30, 252, 168 } },
         { "Triangle", [&]() -> juce::Component& { return p.waveTypeButton (0); }, { 2, 201, 98, 26 }, { 2, 201, 98, 26 } },
         { "Saw", [&]() -> juce::Component& { return p.waveTypeButton (1); }, { 104, 201, 98, 26 }, { 104, 201, 98, 26 } },
         { "Sine", [&]() -> juce::Component& { return p.waveTypeButton (2); }, { 206, 201, 98, 26 }, { 206, 201, 98, 26 } },
@@ -115,6 +117,39 @@ TEST_F (ModulatorSection, ChildrenTakeTheirRectanglesInBothLayouts)
     section->setSize (306, 570);
     for (const auto& e : expected)
         EXPECT_EQ (e.child().getBounds(), e.customMode) << e.what << " at 306 x 570: " << e.child().getBounds().toString();
+}
+
+TEST_F (ModulatorSection, NarrowSectionGivesTheDisplayItsWholeWidthAndNoChildANegativeSize)
+{
+    openSection();
+
+    section->setSize (200, 566);
+    EXPECT_EQ (probe().waveDisplay().getBounds(), Rect (0, 30, 200, 168));
+    EXPECT_EQ (probe().waveTypeButton (2).getBounds(), Rect (134, 201, 64, 26)); // the third cell takes the rest, 68
+
+    for (auto size : { Rect (0, 0, 0, 0), Rect (0, 0, 3, 40), Rect (0, 0, 306, 100) })
+    {
+        section->setSize (size.getWidth(), size.getHeight());
+        for (auto* child : section->getChildren())
+            EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0) << size.toString() << ": " << child->getBounds().toString();
+        EXPECT_EQ (probe().waveDisplay().getHeight(), 168);
+    }
+}
+
+TEST_F (ModulatorSection, DisplayShowsTheCurveOfTheTableThatIsTyped)
+{
+    setParameter (ParamIds::modWaveType, (float) custom);
+    openSection();
+    EXPECT_EQ (barsOf (probe().waveDisplay()).size(), 32u);
+
+    typeOpcodes (juce::String::repeatedString ("3", 32)); // +4 at every entry: a rising saw that wraps
+    std::vector<int> saw;
+    for (int v = 34; v <= 62; v += 2)
+        saw.push_back (v);
+    for (int v = 0; v <= 32; v += 2)
+        saw.push_back (v);
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return barValuesOf (probe().waveDisplay()) == saw; }));
 }
 
 TEST_F (ModulatorSection, ClickingAPresetWaveWritesTheLastPresetAndThenTheWaveType)
