@@ -7,6 +7,7 @@ packages=(
     juce-modules-source lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils sordi
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
