@@ -91,8 +91,10 @@ TEST_F (StateFuzzSeeds, RealStatesRestoreExactlyIntoAFreshInstance)
     }
 }
 
-// Every block a fuzzing run ever found, minimised, in hex. Each is refused, or taken whole
-// with every parameter in range, and whatever is taken saves and restores cleanly.
+// Every block the state fuzzer found, minimised, in hex. Each is refused, or taken whole
+// with every parameter in range, and whatever is taken saves and restores cleanly. (The
+// blocks of an outside fuzzing run have rows of their own: BadBlocksChangeNothing and
+// ValueWithAnExponentBeyondAnyRangeIsReadSafely.)
 TEST_F (ProcessorStateFuzzFindings, AreRefusedOrLeaveEveryParameterInRange)
 {
     struct Finding
@@ -102,12 +104,6 @@ TEST_F (ProcessorStateFuzzFindings, AreRefusedOrLeaveEveryParameterInRange)
     };
 
     const Finding findings[] = {
-        // An outside run: heap-buffer-overflow in the parser on text that is not UTF-8.
-        { "outside run, crash 1", "56433221721402003c3fff65bcf2f2f2f2f2f2f2f2f2f2f2f23f3e3c452f3e" },
-        { "outside run, crash 2", "56433221840102203c503ee13c2fff3e" },
-        { "outside run, crash 3", "56433221721400203c503ea6ff3c2f3e3b" },
-        // An outside run: signed overflow in the framework's number reader.
-        { "outside run, undefined behaviour", "564332217114ee013c504152414d533e3c502069643d226761696e2276616c75653d22306533393030303335373230222f3e3c2f3e" },
         // This suite's fuzzer, first run: a repeated attribute restored one value and saved another.
         { "repeated value attribute", "564332214c0000003c504152414d533e3c504152414d2069643d226361727269657246726565447261773532222076616c75653d2233322e64653030222076616c75653d22302e30222f3e3c2f504152414d533e00" },
     };
