@@ -25,10 +25,8 @@ cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" \
 cmake --build "$build"
 
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+# No suppressions: the suite runs clean, the framework's code included.
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
-export LSAN_OPTIONS="print_suppressions=0"
-suppressions="$root/tests/sanitizers/lsan.supp"
-[ -f "$suppressions" ] && LSAN_OPTIONS+=":suppressions=$suppressions"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The editor's tests need a display; a virtual one when there is none.
