@@ -16,10 +16,11 @@ namespace
     std::abort();
 }
 
+// Under TMPDIR when set: a crashed run leaves its home where its runner put it.
 juce::File makeTemporaryHome()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("VelmoraTonvikFuzzHome-" + juce::String ((int) ::getpid()));
+    const juce::File temporary (juce::SystemStats::getEnvironmentVariable ("TMPDIR", "/tmp"));
+    const auto folder = temporary.getChildFile ("VelmoraTonvikFuzzHome-" + juce::String ((int) ::getpid()));
     folder.createDirectory();
     ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);

@@ -10,7 +10,8 @@ case "$work" in
     /*-run) rm -rf "$work" ;;
     *) echo "work folder must be an absolute path ending in -run: $work"; exit 2 ;;
 esac
-mkdir -p "$work/seeds" "$work/corpus" "$work/findings"
+mkdir -p "$work/seeds" "$work/corpus" "$work/findings" "$work/tmp"
+export TMPDIR="$work/tmp"
 
 VELMORA_FUZZ_SEED_DIR="$work/seeds" "$tests" --gtest_filter="$seed_filter" --gtest_brief=1
 if [ -z "$(ls -A "$work/seeds")" ]; then
