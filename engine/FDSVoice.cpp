@@ -2,6 +2,7 @@
 
 #include "engine/FDSSound.h"
 #include "engine/ModulationUnit.h"
+#include "engine/UsableSampleRate.h"
 
 #include <array>
 #include <cmath>
@@ -45,7 +46,7 @@ void FDSVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthesis
     modAccumulator = 0;
     modTablePosition = 0;
 
-    const auto rate = getSampleRate() > 0.0 ? getSampleRate() : fallbackSampleRate;
+    const auto rate = isUsableSampleRate (getSampleRate()) ? getSampleRate() : fallbackSampleRate;
     carrierEnv.setSampleRate (rate);
     modEnv.setSampleRate (rate);
     cachedSampleRate = rate;
@@ -95,7 +96,7 @@ void FDSVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int star
 
     const auto rate = getSampleRate();
 
-    if (rate > 0.0 && rate != cachedSampleRate)
+    if (isUsableSampleRate (rate) && rate != cachedSampleRate)
     {
         carrierEnv.setSampleRate (rate);
         modEnv.setSampleRate (rate);
@@ -122,7 +123,7 @@ float FDSVoice::nextSample()
 
     const auto sr = getSampleRate();
 
-    if (! (sr > 0.0))
+    if (! isUsableSampleRate (sr))
         return 0.0f;
 
     const auto& params = *voiceParams;

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -80,10 +81,33 @@ private:
     }
 };
 
+// A host may set a parameter to NaN (a normalised NaN passes the framework's clamps). Float
+// parameters and switches keep it, so for them a value that is not finite reads as the
+// parameter's default and the voice-parameter block only ever holds finite values. Integer
+// and choice parameters need nothing: the framework snaps a NaN to a whole number.
 namespace ParameterRead
 {
-inline float value (const juce::AudioParameterFloat* p, float fallback) noexcept { return p != nullptr ? p->get() : fallback; }
+// Normalised; the parameter classes make their own overrides private.
+inline float normalisedValue (const juce::AudioProcessorParameter& p) noexcept { return p.getValue(); }
+inline float normalisedDefault (const juce::AudioProcessorParameter& p) noexcept { return p.getDefaultValue(); }
+
+inline float value (const juce::AudioParameterFloat* p, float fallback) noexcept
+{
+    if (p == nullptr)
+        return fallback;
+
+    const auto v = p->get();
+    return std::isfinite (v) ? v : p->convertFrom0to1 (normalisedDefault (*p));
+}
+
 inline int value (const juce::AudioParameterInt* p, int fallback) noexcept       { return p != nullptr ? p->get() : fallback; }
 inline int value (const juce::AudioParameterChoice* p, int fallback) noexcept    { return p != nullptr ? p->getIndex() : fallback; }
-inline bool value (const juce::AudioParameterBool* p, bool fallback) noexcept    { return p != nullptr ? p->get() : fallback; }
+
+inline bool value (const juce::AudioParameterBool* p, bool fallback) noexcept
+{
+    if (p == nullptr)
+        return fallback;
+
+    return std::isfinite (normalisedValue (*p)) ? p->get() : normalisedDefault (*p) >= 0.5f;
+}
 } // namespace ParameterRead

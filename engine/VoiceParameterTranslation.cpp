@@ -30,7 +30,7 @@ void translate (const Source& source, VoiceParameters& voiceParams)
 
     // The one field that keeps its previous value when its parameter is absent.
     if (auto* lowpass = source.get (&R::lowpassEnabled, ParamIds::lowpassEnabled))
-        voiceParams.lowpassEnabled = lowpass->get();
+        voiceParams.lowpassEnabled = value (lowpass, voiceParams.lowpassEnabled);
 }
 } // namespace
 

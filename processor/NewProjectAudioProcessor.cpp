@@ -2,6 +2,7 @@
 
 #include "engine/FDSSound.h"
 #include "engine/FDSVoice.h"
+#include "engine/UsableSampleRate.h"
 #include "engine/VoiceParameterTranslation.h"
 #include "engine/WaveAndModTables.h"
 #include "processor/OutputLowpass.h"
@@ -9,11 +10,12 @@
 #include "processor/SettingsStore.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
 constexpr double initialSampleRate = 44100.0;
-constexpr int maxVoices = 32;
+constexpr int maxVoices = (int) VoiceSynthesiser::maxVoices;
 
 // Halves round away from zero; a missing parameter, or one of another kind, gives one voice.
 int voiceCountFor (const juce::AudioParameterFloat* polyphony)
@@ -32,15 +34,23 @@ int voiceCountFor (const juce::AudioParameterFloat* polyphony)
 } // namespace
 
 NewProjectAudioProcessor::NewProjectAudioProcessor()
-    : apvts (*this, nullptr, "PARAMS", createParameterLayout()),
+    // The output bus is on from the start, so the LV2 bundle declares its outputs required;
+    // every format's client then applies the one channel configuration as before.
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMS", createParameterLayout()),
       params (apvts)
 {
     synth.setCurrentPlaybackSampleRate (initialSampleRate);
 
-    voiceCount = voiceCountFor (params.polyphony);
-
-    for (int i = 0; i < voiceCount; ++i)
+    // Every voice there can ever be, built here on the message thread: "polyphony" only
+    // changes how many of them may play, so the audio thread never creates or deletes one.
+    for (std::size_t i = 0; i < VoiceSynthesiser::maxVoices; ++i)
         synth.addVoice (new FDSVoice (&voiceParams));
+
+    voiceCount = voiceCountFor (params.polyphony);
+    synth.setNumUsableVoices (voiceCount);
 
     synth.addSound (new FDSSound (&voiceParams));
 
@@ -104,33 +114,42 @@ void NewProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 {
     juce::ScopedNoDenormals noDenormals;
 
+    if (! isUsableSampleRate (synth.getSampleRate()))
+    {
+        // Nothing advances: no voice, no lowpass state, no event handled.
+        buffer.clear();
+        midiMessages.clear();
+        return;
+    }
+
     updateWaveAndModTables (params, voiceParams);
     updateVoiceParameters (params, voiceParams);
     applyPolyphony();
 
     buffer.clear();
-    synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
+    synth.renderBlock (buffer, midiMessages, 0, buffer.getNumSamples());
 
     if (voiceParams.lowpassEnabled)
         OutputLowpass::process (buffer, lowpassCoeff, lowpassStateL, lowpassStateR);
+
+    // The plug-in makes no MIDI: whatever is left here a wrapper would send on to the host.
+    midiMessages.clear();
 }
 
 void NewProjectAudioProcessor::applyPolyphony()
 {
     const auto target = voiceCountFor (params.polyphony);
 
-    // The lock rendering takes: a render sees the old set or the new one, and two callers
-    // on different threads cannot both rebuild.
+    // The lock rendering takes: a render sees the old count or the new one, and two callers
+    // on different threads cannot both apply it.
     const juce::ScopedLock lock (synth.getLock());
 
     if (target == voiceCount)
         return;
 
-    synth.clearVoices();
-
-    for (int i = 0; i < target; ++i)
-        synth.addVoice (new FDSVoice (&voiceParams));
-
+    // As a change of the voice set always has: sounding notes stop at once.
+    synth.stopAllVoicesAtOnce();
+    synth.setNumUsableVoices (target);
     voiceCount = target;
 }
 

@@ -37,14 +37,15 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // Makes the voice set follow "polyphony"; safe from the audio and the message thread.
+    // Makes the number of voices that may play follow "polyphony"; safe from the audio and
+    // the message thread, allocates nothing.
     void applyPolyphony();
 
 private:
     // Moves a theme index remembered in the settings file into "colorTheme".
     void applyColourThemeFromSettings();
 
-    int voiceCount = 1;
+    int voiceCount = 1; // voices the synthesiser may use, of the maxVoices it holds
     float lowpassCoeff = 0.0f;
     float lowpassStateL = 0.0f;
     float lowpassStateR = 0.0f;

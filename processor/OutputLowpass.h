@@ -28,7 +28,8 @@ inline void filterChannel (float* samples, int numSamples, float coeff, float& s
         samples[i] = y;
     }
 
-    state = y;
+    // A NaN or infinity would otherwise stay in the state and spoil every later block.
+    state = std::isfinite (y) ? y : 0.0f;
 }
 
 // Channel 0 carries stateL, channel 1 stateR; further channels pass unfiltered.

@@ -2,12 +2,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 
-// The framework's synthesiser with its own lock reachable, so a voice-set rebuild
-// excludes rendering with the very lock rendering takes.
+// The framework's synthesiser with its own lock reachable, so a change of the voice set
+// excludes rendering with the very lock rendering takes, and with the few places where
+// its own behaviour would allocate on the audio thread or keep sounding replaced.
 class VoiceSynthesiser final : public juce::Synthesiser
 {
 public:
@@ -16,74 +15,39 @@ public:
 
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 
+    // Only the first `count` voices (clamped to 0..maxVoices) may start notes; the others
+    // stay idle. Until this is called every voice may be used.
+    void setNumUsableVoices (int count) noexcept;
+    int getNumUsableVoices() const noexcept;
+
+    // Stops every sounding voice at once, without its release.
+    void stopAllVoicesAtOnce();
+
+    // The framework's renderNextBlock, sub-blocks and event order unchanged, except that an
+    // event too long for a MidiMessage's own storage (SysEx) is not turned into a message,
+    // which would allocate; the synthesiser ignores such events anyway.
+    void renderBlock (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& midi, int startSample, int numSamples);
+
+    // renderBlock keeps the framework's default subdivision; changing it is not supported.
+    void setMinimumRenderingSubdivisionSize (int, bool) = delete;
+
 protected:
-    // The framework's stealing heuristic unchanged, but on the stack: its own version
-    // empties its candidate list with clear(), which frees the storage, so every steal
-    // would allocate on the audio thread.
-    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber) const override
-    {
-        if ((std::size_t) voices.size() > maxVoices)
-            return juce::Synthesiser::findVoiceToSteal (soundToPlay, midiChannel, midiNoteNumber);
+    // CC 120 (All Sound Off) silences its channel at once; the framework would let it
+    // tail off like CC 123 (All Notes Off), which keeps the framework's handling.
+    void handleMidiEvent (const juce::MidiMessage&) override;
 
-        // Lowest and highest sounding notes, held or sustained but not released: protected.
-        juce::SynthesiserVoice* low = nullptr;
-        juce::SynthesiserVoice* top = nullptr;
+    // The framework's choice, among the usable voices only.
+    juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber,
+                                           bool stealIfNoneAvailable) const override;
 
-        std::array<juce::SynthesiserVoice*, maxVoices> usable {};
-        std::size_t numUsable = 0;
-
-        for (auto* voice : voices)
-        {
-            if (! voice->canPlaySound (soundToPlay))
-                continue;
-
-            usable[numUsable++] = voice;
-
-            if (! voice->isPlayingButReleased())
-            {
-                const auto note = voice->getCurrentlyPlayingNote();
-
-                if (low == nullptr || note < low->getCurrentlyPlayingNote())
-                    low = voice;
-
-                if (top == nullptr || note > top->getCurrentlyPlayingNote())
-                    top = voice;
-            }
-        }
-
-        // Oldest first. Start times are unique, so the order is the framework's.
-        std::sort (usable.begin(), usable.begin() + (std::ptrdiff_t) numUsable,
-                   [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b) { return a->wasStartedBefore (*b); });
-
-        const auto candidates = [&] (auto&& accept) -> juce::SynthesiserVoice*
-        {
-            for (std::size_t i = 0; i < numUsable; ++i)
-                if (accept (usable[i]))
-                    return usable[i];
-
-            return nullptr;
-        };
-
-        // With a single sounding note, only the lowest is protected.
-        if (top == low)
-            top = nullptr;
-
-        if (auto* v = candidates ([&] (auto* voice) { return voice->getCurrentlyPlayingNote() == midiNoteNumber; }))
-            return v;
-
-        if (auto* v = candidates ([&] (auto* voice) { return voice != low && voice != top && voice->isPlayingButReleased(); }))
-            return v;
-
-        if (auto* v = candidates ([&] (auto* voice) { return voice != low && voice != top && ! voice->isKeyDown(); }))
-            return v;
-
-        if (auto* v = candidates ([&] (auto* voice) { return voice != low && voice != top; }))
-            return v;
-
-        // Only protected voices remain: keep the bass note.
-        return top != nullptr ? top : low;
-    }
+    // The framework's stealing heuristic unchanged, but among the usable voices and on the
+    // stack: its own version empties its candidate list with clear(), which frees the
+    // storage, so every steal would allocate on the audio thread.
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber) const override;
 
 private:
+    // Unlimited until set, so a synthesiser filled by hand behaves as the framework's.
+    int usableVoices = -1;
+
     friend struct ProcessorTestAccess;
 };

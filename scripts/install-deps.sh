@@ -10,6 +10,10 @@ packages=(
     # The framework finds fonts through the folders fonts.conf lists; without both the
     # editor's text draws nothing (the UI tests check that it does).
     fonts-dejavu-core fontconfig-config
+    # The LV2 bundle played in a third-party host: jalv on a dummy JACK server.
+    jalv jackd2 python3
+    # The sanitizer builds (llvm-14: the symbolizer that makes their reports readable).
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -7,6 +7,15 @@ namespace
 {
 thread_local bool countingOnThisThread = false;
 thread_local std::size_t allocationsOnThisThread = 0;
+thread_local std::size_t freesOnThisThread = 0;
+
+void release (void* p) noexcept
+{
+    if (p != nullptr && countingOnThisThread)
+        ++freesOnThisThread;
+
+    std::free (p);
+}
 
 void* allocate (std::size_t size)
 {
@@ -35,7 +44,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 } // namespace
 
 ScopedAllocationCount::ScopedAllocationCount()
-    : startCount (allocationsOnThisThread), wasCounting (countingOnThisThread)
+    : startCount (allocationsOnThisThread), startFrees (freesOnThisThread), wasCounting (countingOnThisThread)
 {
     countingOnThisThread = true;
 }
@@ -48,6 +57,11 @@ ScopedAllocationCount::~ScopedAllocationCount()
 std::size_t ScopedAllocationCount::allocations() const
 {
     return allocationsOnThisThread - startCount;
+}
+
+std::size_t ScopedAllocationCount::frees() const
+{
+    return freesOnThisThread - startFrees;
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
@@ -63,11 +77,20 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+// <new> declares the sized forms only where the compiler emits them (clang: with
+// -fsized-deallocation), but libraries built by gcc call them all the same.
+#if ! defined(__cpp_sized_deallocation)
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
+
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }

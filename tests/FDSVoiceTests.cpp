@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -559,6 +560,38 @@ TEST (FDSVoiceLifecycle, SampleRateZeroRendersSilenceAndAdvancesNothing)
         reference.noteOn (69);
 
         EXPECT_EQ (waiting.renderVoiceDirectly (3000), reference.renderVoiceDirectly (3000)) << c.laterRate;
+    }
+}
+
+TEST (FDSVoiceLifecycle, UnusableSampleRateRendersSilenceAndAdvancesNothing)
+{
+    // At such rates the clock and phase loops have no practical bound, or (infinite) the
+    // phase stands still on one step and sounds a constant.
+    for (double rate : { 0.001, 999.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (rate);
+
+        VoiceParameters p = sawParams();
+        p.modRate = 4095;
+        p.modDepth = 40;
+        p.modTable = modWavePresets[modWaveTriangle];
+        p.carrierAdsr.attack = 0.01f;
+
+        SynthRig waiting (p, 1, 0.0);
+        waiting.voice().setCurrentPlaybackSampleRate (rate);
+        waiting.noteOn (69);
+
+        for (const float s : waiting.renderVoiceDirectly (1000))
+            ASSERT_EQ (s, 0.0f);
+
+        ASSERT_TRUE (waiting.voiceActive());
+
+        waiting.voice().setCurrentPlaybackSampleRate (defaultRate);
+        SynthRig reference (p, 1, defaultRate);
+        reference.noteOn (69);
+
+        EXPECT_EQ (waiting.renderVoiceDirectly (3000), reference.renderVoiceDirectly (3000));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,24 +17,36 @@
 // The framework's containers take memory with malloc, not with operator new, so the
 // operator-new count alone would miss them. With glibc the C allocation functions are
 // replaced here as well and counted per thread in the same way (not under a sanitiser,
-// which replaces them itself).
-#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__)
+// which replaces them itself: gcc says so with __SANITIZE_*__, clang with __has_feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_SANITIZER_REPLACES_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELMORA_SANITIZER_REPLACES_MALLOC 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && ! defined(VELMORA_SANITIZER_REPLACES_MALLOC)
 #define VELMORA_COUNT_C_ALLOCATIONS 1
 #endif
 
 #if VELMORA_COUNT_C_ALLOCATIONS
+#include <malloc.h>
+
 extern "C"
 {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
 }
 
 namespace
 {
 thread_local bool countingCAllocations = false;
 thread_local std::size_t cAllocations = 0;
+thread_local std::size_t cFrees = 0;
 
 inline void noteCAllocation() noexcept
 {
@@ -50,6 +63,14 @@ void* realloc (void* p, std::size_t size) noexcept { noteCAllocation(); return _
 void* memalign (std::size_t alignment, std::size_t size) noexcept { noteCAllocation(); return __libc_memalign (alignment, size); }
 void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteCAllocation(); return __libc_memalign (alignment, size); }
 
+void free (void* p) noexcept
+{
+    if (p != nullptr && countingCAllocations)
+        ++cFrees;
+
+    __libc_free (p);
+}
+
 int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
 {
     noteCAllocation();
@@ -61,32 +82,54 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size) noex
     return *result != nullptr || size == 0 ? 0 : ENOMEM;
 }
 }
-
-constexpr bool countsCAllocations = true;
-#else
-constexpr bool countsCAllocations = false;
 #endif
 
 namespace
 {
 constexpr int blockSize = 128;
 
-// Counts malloc-family calls on this thread while alive (0 where they cannot be counted).
+// Counts malloc-family calls and frees on this thread while alive (0 where they cannot be counted).
 class ScopedCAllocationCount
 {
 public:
 #if VELMORA_COUNT_C_ALLOCATIONS
-    ScopedCAllocationCount() : start (cAllocations), wasCounting (countingCAllocations) { countingCAllocations = true; }
+    ScopedCAllocationCount() : start (cAllocations), startFrees (cFrees), wasCounting (countingCAllocations) { countingCAllocations = true; }
     ~ScopedCAllocationCount() { countingCAllocations = wasCounting; }
     std::size_t allocations() const { return cAllocations - start; }
+    std::size_t frees() const { return cFrees - startFrees; }
 
 private:
     std::size_t start;
+    std::size_t startFrees;
     bool wasCounting;
 #else
     std::size_t allocations() const { return 0; }
+    std::size_t frees() const { return 0; }
 #endif
 };
+
+// Every way memory is taken or given back on this thread, while alive.
+class ScopedHeapTraffic
+{
+public:
+    std::size_t allocations() const { return count.allocations() + cCount.allocations(); }
+    std::size_t frees() const { return count.frees() + cCount.frees(); }
+
+private:
+    ScopedCAllocationCount cCount;
+    ScopedAllocationCount count;
+};
+
+// A SysEx message carrying `size` data bytes, whose bytes follow a simple pattern.
+juce::MidiMessage sysEx (int size)
+{
+    std::vector<juce::uint8> data ((size_t) size);
+
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (juce::uint8) (i % 128);
+
+    return juce::MidiMessage::createSysExMessage (data.data(), size);
+}
 
 struct ScriptedBlock
 {
@@ -167,6 +210,16 @@ private:
 
         if (n % 37 == 0)
             midi.addEvent (juce::MidiMessage::allNotesOff (1), blockSize - 1);
+
+        if (n % 23 == 5)
+            midi.addEvent (juce::MidiMessage::allSoundOff (1 + n % 3), (n * 3) % blockSize);
+
+        // Too long for a MidiMessage's own storage, at positions that end sub-blocks.
+        if (n % 4 == 1)
+            midi.addEvent (sysEx (100), (n * 19) % blockSize);
+
+        if (n % 9 == 2)
+            midi.addEvent (sysEx (10000), (n * 11) % blockSize);
     }
 
     NewProjectAudioProcessor& processor;
@@ -174,7 +227,7 @@ private:
 };
 } // namespace
 
-TEST_F (ProcessBlockAllocation, SteadyStateBlocksAllocateNothing)
+TEST_F (ProcessBlockAllocation, NoBlockAllocatesOrFreesPolyphonyChangesIncluded)
 {
     NewProjectAudioProcessor p;
     p.prepareToPlay (44100.0, blockSize);
@@ -208,7 +261,7 @@ TEST_F (ProcessBlockAllocation, SteadyStateBlocksAllocateNothing)
                 script.set (b, "modRate", (float) (1 + (modWaveType * 613 + modRateUse * 97) % 4095));
             }
 
-    // Every parameter changes once; polyphony among them, which rebuilds the voices.
+    // Every parameter changes once; polyphony among them.
     int index = 0;
     for (auto* parameter : p.getParameters())
     {
@@ -235,9 +288,18 @@ TEST_F (ProcessBlockAllocation, SteadyStateBlocksAllocateNothing)
     for (int i = 0; i < 40; ++i)
         script.add ("many voices " + std::to_string (i));
 
+    // Automated polyphony while notes sound: every change stops them and changes the count.
+    const float automatedPolyphony[] = { 1.0f, 32.0f, 17.0f, 17.0f, 3.0f, 31.0f, 2.0f, 2.0f, 32.0f, 1.0f, 8.0f, 5.0f };
+    for (size_t i = 0; i < std::size (automatedPolyphony); ++i)
+    {
+        auto& b = script.add ("automated polyphony " + std::to_string (i));
+        script.set (b, "polyphony", automatedPolyphony[i]);
+        script.add ("after automated polyphony " + std::to_string (i));
+    }
+
     juce::AudioBuffer<float> buffer (2, blockSize);
     int previousVoices = ProcessorTestAccess::voiceCount (p);
-    int rebuilds = 0;
+    int polyphonyChanges = 0;
 
     for (size_t i = 0; i < script.blocks.size(); ++i)
     {
@@ -247,38 +309,24 @@ TEST_F (ProcessBlockAllocation, SteadyStateBlocksAllocateNothing)
         for (auto& [parameter, value] : block.changes)
             parameter->setValueNotifyingHost (value);
 
-        std::size_t allocations = 0, cAllocationsInBlock = 0;
+        std::size_t allocations = 0, frees = 0;
 
         {
-            ScopedCAllocationCount cCount;
-            ScopedAllocationCount count;
+            ScopedHeapTraffic traffic;
             p.processBlock (buffer, block.midi);
-            allocations = count.allocations();
-            cAllocationsInBlock = cCount.allocations();
+            allocations = traffic.allocations();
+            frees = traffic.frees();
         }
 
         ASSERT_EQ (ProcessorTestAccess::voiceCount (p), block.expectedVoices);
+        EXPECT_EQ (allocations, 0u);
+        EXPECT_EQ (frees, 0u);
 
-        if (block.expectedVoices != previousVoices)
-        {
-            ++rebuilds;
-            EXPECT_GT (allocations, 0u) << "a rebuild creates voices";
-
-            if (countsCAllocations)
-            {
-                EXPECT_GT (cAllocationsInBlock, 0u);
-            }
-        }
-        else
-        {
-            EXPECT_EQ (allocations, 0u);
-            EXPECT_EQ (cAllocationsInBlock, 0u);
-        }
-
+        polyphonyChanges += block.expectedVoices != previousVoices ? 1 : 0;
         previousVoices = block.expectedVoices;
     }
 
-    EXPECT_GE (rebuilds, 3);
+    EXPECT_GE (polyphonyChanges, 12);
 }
 
 TEST (VoiceStealing, PicksTheFrameworksVoiceWithoutAllocating)
@@ -349,4 +397,89 @@ TEST (VoiceStealing, PicksTheFrameworksVoiceWithoutAllocating)
 
         EXPECT_GT (comparisons, 100);
     }
+}
+
+TEST_F (ProcessBlockAllocation, LongEventsAllocateNothingAndEveryOtherEventKeepsItsSample)
+{
+    // Each long event stands between two others closer than the framework's 32-sample
+    // sub-block: dropping it would move the second one.
+    struct Event
+    {
+        int position;
+        juce::MidiMessage message;
+    };
+
+    const Event notes[] = {
+        { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+        { 50, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) },
+        { 150, juce::MidiMessage::noteOff (1, 60) },
+        { 160, juce::MidiMessage::noteOn (2, 67, (juce::uint8) 80) },
+        { 200, juce::MidiMessage::pitchWheel (1, 12000) },
+        { 210, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 70) },
+    };
+    const Event longEvents[] = { { 40, sysEx (100) }, { 140, sysEx (10000) }, { 199, sysEx (10000) } };
+
+    // Stands in for a long event: one byte the synthesiser ignores (a timing clock).
+    const auto standIn = juce::MidiMessage (0xf8);
+
+    const auto midiWith = [&] (bool withLongEvents, bool withStandIns)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& e : notes)
+            midi.addEvent (e.message, e.position);
+
+        for (const auto& e : longEvents)
+        {
+            if (withLongEvents)
+                midi.addEvent (e.message, e.position);
+
+            if (withStandIns)
+                midi.addEvent (standIn, e.position);
+        }
+
+        return midi;
+    };
+
+    struct Run
+    {
+        std::vector<float> left;
+        std::size_t allocations = 0, frees = 0;
+    };
+
+    const auto run = [] (juce::MidiBuffer midi)
+    {
+        NewProjectAudioProcessor p;
+        setParameter (p, "polyphony", 4.0f);
+        setParameter (p, "carrierR", 0.5f);
+        p.prepareToPlay (44100.0, 256);
+
+        // One block first, so the counted one is a steady state.
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer none;
+        p.processBlock (buffer, none);
+
+        Run result;
+        {
+            ScopedHeapTraffic traffic;
+            p.processBlock (buffer, midi);
+            result.allocations = traffic.allocations();
+            result.frees = traffic.frees();
+        }
+
+        result.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+        return result;
+    };
+
+    ASSERT_GT (sysEx (100).getRawDataSize(), 100);
+    ASSERT_GT (sysEx (10000).getRawDataSize(), 10000);
+
+    const auto withLong = run (midiWith (true, false));
+    const auto withStandIns = run (midiWith (false, true));
+    const auto dropped = run (midiWith (false, false));
+
+    EXPECT_EQ (withLong.allocations, 0u);
+    EXPECT_EQ (withLong.frees, 0u);
+    EXPECT_EQ (withLong.left, withStandIns.left) << "every other event is handled where the framework would handle it";
+    EXPECT_NE (dropped.left, withStandIns.left) << "the fixture cannot tell a moved event";
 }

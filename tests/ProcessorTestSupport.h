@@ -10,6 +10,7 @@
 struct ProcessorTestAccess
 {
     static int voiceCount (const NewProjectAudioProcessor& p) { return p.voiceCount; }
+    static int usableVoices (const NewProjectAudioProcessor& p) { return p.synth.getNumUsableVoices(); }
     static float lowpassCoeff (const NewProjectAudioProcessor& p) { return p.lowpassCoeff; }
     static float lowpassStateL (const NewProjectAudioProcessor& p) { return p.lowpassStateL; }
     static float lowpassStateR (const NewProjectAudioProcessor& p) { return p.lowpassStateR; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProcessorRenderSupport.h"
 #include "ProcessorTestSupport.h"
 #include "engine/FDSSound.h"
 #include "engine/FDSVoice.h"
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -27,78 +29,14 @@ protected:
     ScopedTemporaryHome temporaryHome;
 };
 
-// Free drawing with every step at the top: each voice then adds a constant.
-void useConstantWave (NewProjectAudioProcessor& p)
-{
-    setParameter (p, "carrierMode", 3.0f);
-
-    for (int i = 0; i < 64; ++i)
-        setParameter (p, carrierFreeDrawParamId (i), 63.0f);
-
-    setParameter (p, "gain", 1.0f);
-}
-
-// Half the steps high, half low: the output changes sign twice per period.
-void useSquareWave (NewProjectAudioProcessor& p)
-{
-    setParameter (p, "carrierMode", 2.0f);
-    setParameter (p, "carrierPulseWidth", 32.0f);
-}
-
-juce::MidiBuffer notesOn (std::initializer_list<int> notes, int position = 0)
-{
-    juce::MidiBuffer midi;
-
-    for (auto note : notes)
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), position);
-
-    return midi;
-}
-
-juce::AudioBuffer<float> render (NewProjectAudioProcessor& p, int numChannels, int numSamples, juce::MidiBuffer midi = {})
-{
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    // Whatever the host left in the buffer must not reach the output.
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.75f, numSamples);
-
-    p.processBlock (buffer, midi);
-    return buffer;
-}
-
-std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int ch)
-{
-    return { buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples() };
-}
-
-std::vector<const juce::SynthesiserVoice*> voicesOf (NewProjectAudioProcessor& p)
-{
-    auto& synth = ProcessorTestAccess::synth (p);
-    std::vector<const juce::SynthesiserVoice*> voices;
-
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        voices.push_back (synth.getVoice (i));
-
-    return voices;
-}
-
-int activeVoices (NewProjectAudioProcessor& p)
-{
-    int active = 0;
-
-    for (const auto* voice : voicesOf (p))
-        active += voice->isVoiceActive() ? 1 : 0;
-
-    return active;
-}
-
+// Every voice is built with the processor; "polyphony" only sets how many may play.
 void expectVoiceSetOf (NewProjectAudioProcessor& p, int expectedCount)
 {
     auto& synth = ProcessorTestAccess::synth (p);
 
     EXPECT_EQ (ProcessorTestAccess::voiceCount (p), expectedCount);
-    ASSERT_EQ (synth.getNumVoices(), expectedCount);
+    EXPECT_EQ (ProcessorTestAccess::usableVoices (p), expectedCount);
+    ASSERT_EQ (synth.getNumVoices(), 32);
 
     for (int i = 0; i < synth.getNumVoices(); ++i)
         EXPECT_NE (dynamic_cast<FDSVoice*> (synth.getVoice (i)), nullptr);
@@ -156,7 +94,10 @@ TEST_F (Processor, OffersOneStereoOutputAndNoInput)
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_FALSE (p.getBus (true, 0)->isEnabledByDefault());
-    EXPECT_FALSE (p.getBus (false, 0)->isEnabledByDefault());
+    // On from the start, so that the LV2 bundle declares its outputs required.
+    EXPECT_TRUE (p.getBus (false, 0)->isEnabledByDefault());
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
 
     // What the plug-in client does with the one preferred configuration.
     p.setPlayConfigDetails (configurations[0][0], configurations[0][1], sampleRate, 1024);
@@ -305,6 +246,36 @@ TEST (OutputLowpass, FiltersOnlyTheFirstTwoChannelsEachWithItsOwnState)
         for (int ch = 2; ch < numChannels; ++ch)
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ (buffer.getSample (ch, i), (float) (ch + 1));
+    }
+}
+
+TEST (OutputLowpass, NonFiniteInputNeverStaysInTheState)
+{
+    const auto coeff = OutputLowpass::coefficientFor (44100.0);
+
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+
+        juce::AudioBuffer<float> spoilt (2, 4), next (2, 4);
+        juce::FloatVectorOperations::fill (spoilt.getWritePointer (0), 0.5f, 4);
+        juce::FloatVectorOperations::fill (spoilt.getWritePointer (1), 0.5f, 4);
+        spoilt.setSample (0, 1, bad);
+        spoilt.setSample (1, 3, bad);
+
+        float stateL = 0.0f, stateR = 0.0f;
+        OutputLowpass::process (spoilt, coeff, stateL, stateR);
+        EXPECT_EQ (stateL, 0.0f);
+        EXPECT_EQ (stateR, 0.0f);
+
+        // The next block starts from rest, as after preparation.
+        juce::FloatVectorOperations::fill (next.getWritePointer (0), 1.0f, 4);
+        juce::FloatVectorOperations::fill (next.getWritePointer (1), 1.0f, 4);
+        OutputLowpass::process (next, coeff, stateL, stateR);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_FLOAT_EQ (next.getSample (ch, 0), stepResponse44k[0]);
     }
 }
 
@@ -531,7 +502,7 @@ TEST_F (Processor, VoiceCountFollowsPolyphonyOverItsWholeRange)
     }
 }
 
-TEST_F (Processor, UnchangedPolyphonyNeverRebuildsTheVoiceSet)
+TEST_F (Processor, UnchangedPolyphonyLeavesTheVoicesAndTheirNotesAlone)
 {
     NewProjectAudioProcessor p;
     p.prepareToPlay (sampleRate, blockSize);
@@ -540,9 +511,9 @@ TEST_F (Processor, UnchangedPolyphonyNeverRebuildsTheVoiceSet)
     // As after a preset load: the message thread applies the change first ...
     p.applyPolyphony();
     const auto voices = voicesOf (p);
-    ASSERT_EQ (voices.size(), 4u);
+    ASSERT_EQ (ProcessorTestAccess::usableVoices (p), 4);
 
-    // ... and neither the next audio blocks nor further calls rebuild it again.
+    // ... and neither the next audio blocks nor further calls apply it again.
     for (int i = 0; i < 5; ++i)
     {
         render (p, 2, 64, i == 0 ? notesOn ({ 60 }) : juce::MidiBuffer());
@@ -555,34 +526,46 @@ TEST_F (Processor, UnchangedPolyphonyNeverRebuildsTheVoiceSet)
     EXPECT_EQ (activeVoices (p), 1);
 }
 
-TEST_F (Processor, MidiBufferIsLeftAsItCame)
+TEST_F (Processor, NoMoreNotesSoundThanPolyphonyAllows)
+{
+    for (int polyphony : { 1, 3, 31, 32 })
+    {
+        SCOPED_TRACE (polyphony);
+
+        NewProjectAudioProcessor p;
+        setParameter (p, "polyphony", (float) polyphony);
+        p.prepareToPlay (sampleRate, blockSize);
+
+        for (int note = 30; note < 70; ++note)
+            render (p, 2, 16, notesOn ({ note }));
+
+        EXPECT_EQ (activeVoices (p), polyphony);
+
+        // The voices that may play are the first ones, in the synthesiser's order.
+        const auto voices = voicesOf (p);
+        for (size_t i = 0; i < voices.size(); ++i)
+            EXPECT_EQ (voices[i]->isVoiceActive(), (int) i < polyphony) << "voice " << i;
+    }
+}
+
+TEST_F (Processor, RaisingPolyphonyAlsoStopsTheSoundingNotesAtOnce)
 {
     NewProjectAudioProcessor p;
+    useConstantWave (p);
+    setParameter (p, "lowpassEnabled", 0.0f);
+    setParameter (p, "carrierR", 2.0f);
+    setParameter (p, "polyphony", 2.0f);
     p.prepareToPlay (sampleRate, blockSize);
 
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::pitchWheel (1, 12000), 10);
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 20);
-    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 200);
-    midi.addEvent (juce::MidiMessage::allNotesOff (2), 255);
+    const auto sounding = render (p, 2, blockSize, notesOn ({ 60, 64 }));
+    ASSERT_GT (sounding.getMagnitude (0, blockSize), 0.0f);
 
-    const auto before = midi;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    p.processBlock (buffer, midi);
+    setParameter (p, "polyphony", 6.0f);
+    const auto after = render (p, 2, blockSize);
 
-    ASSERT_EQ (midi.getNumEvents(), before.getNumEvents());
-
-    auto a = midi.cbegin();
-    for (auto b = before.cbegin(); b != before.cend(); ++a, ++b)
-    {
-        const auto got = *a;
-        const auto expected = *b;
-        EXPECT_EQ (got.samplePosition, expected.samplePosition);
-        ASSERT_EQ (got.numBytes, expected.numBytes);
-        EXPECT_EQ (std::vector<juce::uint8> (got.data, got.data + got.numBytes),
-                   std::vector<juce::uint8> (expected.data, expected.data + expected.numBytes));
-    }
+    expectVoiceSetOf (p, 6);
+    EXPECT_EQ (activeVoices (p), 0);
+    EXPECT_EQ (after.getMagnitude (0, blockSize), 0.0f) << "no release tail";
 }
 
 TEST_F (Processor, NotesSoundAtTheirEqualTemperedPitch)
@@ -624,5 +607,120 @@ TEST_F (Processor, NotesSoundAtTheirEqualTemperedPitch)
         ASSERT_GT (risingEdges.size(), 100u);
         const auto period = (double) (risingEdges.back() - risingEdges.front()) / (double) (risingEdges.size() - 1);
         EXPECT_NEAR (period, sampleRate / c.hz, 0.02);
+    }
+}
+
+TEST_F (Processor, NonFiniteParameterValueSoundsLikeTheDefaultAndLeavesNoTrace)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    // A normalised NaN passes the framework's clamps, so a host can set one; float
+    // parameters and switches keep it.
+    for (const char* id : { "gain", "carrierA", "carrierD", "carrierS", "carrierR", "modA", "modS", "modR",
+                            "carrierDrawbar0", "carrierDrawbar3", "carrierMorphAmount", "lowpassEnabled", "polyphony" })
+    {
+        SCOPED_TRACE (id);
+
+        NewProjectAudioProcessor withNaN, withDefault;
+
+        for (auto* p : { &withNaN, &withDefault })
+        {
+            setParameter (*p, "modDepth", 30.0f);
+            setParameter (*p, "carrierR", 0.01f);
+            setParameter (*p, "carrierMode", id == std::string ("carrierMorphAmount") ? 1.0f : 0.0f);
+            p->prepareToPlay (sampleRate, blockSize);
+        }
+
+        auto* parameter = withNaN.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (nan);
+        ASSERT_TRUE (std::isnan (parameter->getValue()));
+
+        auto* reference = withDefault.apvts.getParameter (id);
+        reference->setValueNotifyingHost (reference->getDefaultValue());
+
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::MidiBuffer midi = block == 0 ? notesOn ({ 60 }) : juce::MidiBuffer();
+            if (block == 1)
+                midi.addEvent (juce::MidiMessage::pitchWheel (1, 16000), 3);
+            if (block == 2)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
+
+            const auto got = render (withNaN, 2, blockSize, midi);
+            const auto expected = render (withDefault, 2, blockSize, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                ASSERT_EQ (channel (got, ch), channel (expected, ch)) << "block " << block << ", channel " << ch;
+
+                for (const auto s : channel (got, ch))
+                    ASSERT_TRUE (std::isfinite (s));
+            }
+        }
+
+        EXPECT_TRUE (std::isfinite (ProcessorTestAccess::lowpassStateL (withNaN)));
+        EXPECT_TRUE (std::isfinite (ProcessorTestAccess::lowpassStateR (withNaN)));
+    }
+}
+
+TEST_F (Processor, UnusableSampleRateRendersSilenceAtOnceAndAdvancesNothing)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        double rate;
+        bool sounds;
+    };
+
+    // Returning at all is part of the check: at 0.001 Hz the per-sample loops would run
+    // for hours (the test's time limit ends them).
+    const Case cases[] = {
+        { 0.001, false }, { 999.0, false }, { 0.0, false }, { -48000.0, false },
+        { nan, false }, { infinity, false }, { -infinity, false },
+        { 1000.0, true }, { 44100.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+
+        NewProjectAudioProcessor p;
+        useConstantWave (p);
+        setParameter (p, "lowpassEnabled", 0.0f);
+        p.prepareToPlay (c.rate, blockSize);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::MidiBuffer midi = notesOn ({ 60 + block });
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            p.processBlock (buffer, midi);
+
+            EXPECT_TRUE (midi.isEmpty());
+            EXPECT_EQ (buffer.getMagnitude (0, 512) > 0.0f, c.sounds) << "block " << block;
+        }
+
+        EXPECT_EQ (activeVoices (p) > 0, c.sounds) << "no event is handled at an unusable rate";
+
+        if (c.sounds)
+            continue;
+
+        // Nothing advanced: a usable rate then plays exactly as a fresh instance does.
+        NewProjectAudioProcessor fresh;
+        useConstantWave (fresh);
+        setParameter (fresh, "lowpassEnabled", 0.0f);
+
+        for (auto* q : { &p, &fresh })
+        {
+            setParameter (*q, "lowpassEnabled", 1.0f);
+            q->prepareToPlay (sampleRate, blockSize);
+        }
+
+        const auto resumed = render (p, 2, blockSize, notesOn ({ 72 }));
+        const auto expected = render (fresh, 2, blockSize, notesOn ({ 72 }));
+        EXPECT_EQ (channel (resumed, 0), channel (expected, 0));
+        EXPECT_GT (resumed.getMagnitude (0, blockSize), 0.0f);
     }
 }

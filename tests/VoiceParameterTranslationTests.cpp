@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -8,6 +12,7 @@
 #include "ParameterTreeFixture.h"
 #include "engine/ParameterRefs.h"
 #include "engine/VoiceParameterTranslation.h"
+#include "engine/WaveAndModTables.h"
 
 namespace
 {
@@ -328,4 +333,94 @@ TEST (ParameterRefs, ResolvesEveryParameterAndNullForMissingOrOtherKind)
         // The rest still resolve.
         EXPECT_NE (ParameterRefs { missing.tree }.modDepth, nullptr) << c.id;
     }
+}
+
+TEST (Translation, NonFiniteValueOfAnyParameterTranslatesAsItsDefault)
+{
+    // Float parameters and switches keep a NaN a host sets; the framework snaps one given to
+    // an integer or choice parameter to a whole number, which the clamps then handle.
+    // Settings under which, between them, every parameter is read.
+    const std::vector<std::vector<std::pair<const char*, float>>> contexts {
+        { { "carrierMode", 0.0f }, { "modWaveType", 6.0f }, { "modCustomOpcodesActive", 1.0f }, { "modRateUse", 0.0f } },
+        { { "carrierMode", 1.0f }, { "carrierMorphAmount", 0.4f }, { "carrierPreset", 2.0f }, { "modWaveType", 6.0f },
+          { "modCustomOpcodesActive", 0.0f }, { "modLastPresetWaveType", 3.0f } },
+        { { "carrierMode", 2.0f }, { "carrierPulseWidth", 9.0f }, { "modRateUse", 1.0f }, { "modRate", 3000.0f } },
+        { { "carrierMode", 3.0f }, { "modRateUse", 2.0f }, { "lowpassEnabled", 0.0f }, { "gain", 0.8f } },
+    };
+
+    const auto translateBoth = [] (juce::AudioProcessorValueTreeState& tree)
+    {
+        std::array<VoiceParameters, 2> byTreeAndByRefs;
+        updateWaveAndModTables (tree, byTreeAndByRefs[0]);
+        updateVoiceParameters (tree, byTreeAndByRefs[0]);
+
+        const ParameterRefs refs (tree);
+        updateWaveAndModTables (refs, byTreeAndByRefs[1]);
+        updateVoiceParameters (refs, byTreeAndByRefs[1]);
+        return byTreeAndByRefs;
+    };
+
+    int checked = 0;
+
+    for (size_t c = 0; c < contexts.size(); ++c)
+    {
+        ParameterTreeHost withNaN, withDefault;
+
+        for (auto* host : { &withNaN, &withDefault })
+            for (const auto& [id, value] : contexts[c])
+                host->set (id, value);
+
+        auto& parameters = withNaN.getParameters();
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            auto* spoilt = parameters[i];
+            auto* reference = withDefault.getParameters()[i];
+            const auto id = dynamic_cast<juce::RangedAudioParameter&> (*spoilt).getParameterID();
+            SCOPED_TRACE ("context " + std::to_string (c) + ", " + id.toStdString());
+
+            const auto spoiltWas = spoilt->getValue();
+            const auto referenceWas = reference->getValue();
+            spoilt->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+            const bool keepsNaN = dynamic_cast<juce::AudioParameterFloat*> (spoilt) != nullptr
+                               || dynamic_cast<juce::AudioParameterBool*> (spoilt) != nullptr;
+            ASSERT_EQ (std::isnan (spoilt->getValue()), keepsNaN);
+
+            if (! keepsNaN)
+            {
+                spoilt->setValueNotifyingHost (spoiltWas);
+                continue;
+            }
+
+            reference->setValueNotifyingHost (reference->getDefaultValue());
+
+            const auto got = translateBoth (withNaN.tree);
+            const auto expected = translateBoth (withDefault.tree);
+
+            for (size_t way = 0; way < got.size(); ++way)
+            {
+                SCOPED_TRACE (way == 0 ? "by tree" : "by refs");
+                EXPECT_EQ (got[way].wave, expected[way].wave);
+                EXPECT_EQ (got[way].modTable, expected[way].modTable);
+                EXPECT_EQ (got[way].modRate, expected[way].modRate);
+
+                const auto fields = fieldsOf (got[way]);
+                const auto expectedFields = fieldsOf (expected[way]);
+
+                for (size_t f = 0; f < fields.size(); ++f)
+                {
+                    EXPECT_TRUE (std::isfinite (fields[f])) << fieldNames[f];
+                    EXPECT_EQ (fields[f], expectedFields[f]) << fieldNames[f];
+                }
+            }
+
+            spoilt->setValueNotifyingHost (spoiltWas);
+            reference->setValueNotifyingHost (referenceWas);
+            ++checked;
+        }
+    }
+
+    // gain, polyphony, eight envelope settings, eight drawbars, morph; two switches.
+    EXPECT_EQ (checked, 4 * 21);
 }

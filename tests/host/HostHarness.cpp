@@ -69,7 +69,7 @@ HostedPlugin::HostedPlugin (const FormatCase& formatCase)
     description = std::make_unique<juce::PluginDescription> (*types[0]);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createInstance (juce::String& error) const
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createInstance (juce::String& error, bool enableBuses) const
 {
     if (description == nullptr)
     {
@@ -78,7 +78,7 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createInstance (juce::S
     }
 
     auto instance = format->createInstanceFromDescription (*description, hostRate, hostBlock, error);
-    if (instance != nullptr)
+    if (instance != nullptr && enableBuses)
     {
         // As a host does: buses the plug-in does not enable by default (LV2 marks them
         // connectionOptional) stay off otherwise.

@@ -35,8 +35,9 @@ public:
     const juce::String& problem() const { return scanProblem; }
     const juce::PluginDescription& getDescription() const { return *description; }
 
-    // Prepared at hostRate / hostBlock with every bus the plug-in offers enabled.
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::String& error) const;
+    // Prepared at hostRate / hostBlock with every bus the plug-in offers enabled, as a host
+    // does; or, with enableBuses false, as the format made it, unprepared.
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::String& error, bool enableBuses = true) const;
 
 private:
     std::unique_ptr<juce::AudioPluginFormat> format;

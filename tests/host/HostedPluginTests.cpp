@@ -69,6 +69,20 @@ TEST_P (HostedPluginTest, IsAnInstrumentWithOneStereoOutputAndNoInput)
     EXPECT_EQ (activeOutputBuses, 1);
 }
 
+TEST_P (HostedPluginTest, FreshInstanceHasOneStereoOutputBeforeAnyBusIsEnabled)
+{
+    // A host may connect only the outputs it must; an instrument's only outputs must count.
+    juce::String error;
+    auto instance = plugin->createInstance (error, false);
+    ASSERT_NE (instance, nullptr) << error;
+
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    ASSERT_GE (instance->getBusCount (false), 1);
+    EXPECT_TRUE (instance->getBus (false, 0)->isEnabled());
+    EXPECT_EQ (instance->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+}
+
 TEST_P (HostedPluginTest, ShowsTheAutomatableParametersWithTheirNames)
 {
     auto instance = makeInstance();

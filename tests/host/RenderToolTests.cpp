@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 #include "HostHarness.h"
 
 // Runs the built render tool as a user would and reads back what it wrote.
@@ -84,11 +86,11 @@ class RenderToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // A random part: ctest runs these in parallel processes, which would otherwise race
-        // for the same "nonexistent" name and delete each other's folder.
+        // Process id and a random part: CTest runs each test in its own process, side by
+        // side, and a merely nonexistent name can be picked by two of them at once.
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("VelmoraTonvikRenderTest-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                                               {}, false);
+                     .getChildFile ("VelmoraTonvikRenderTest-" + juce::String ((int) ::getpid()) + "-"
+                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
     }
 

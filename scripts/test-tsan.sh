@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the stress tests with ThreadSanitizer (clang 14) in build-tsan and runs the
+# concurrency stress under it: any data race, in our code or the framework's, fails.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/install-deps.sh"
+build="${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}"
+
+# Until FDSSound uses or drops its unused field, clang refuses it under -Werror.
+clang_workaround="-Wno-error=unused-private-field"
+
+if [ ! -f "$build/build.ninja" ]; then
+    # RelWithDebInfo: the framework adds -O3 to Release, which only slows this build;
+    # -O1 keeps TSan's stacks readable and the stress fast enough.
+    # Tests are listed when CTest runs, not by running the sanitised program at build time.
+    cmake -S "$root" -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+        -DCMAKE_C_FLAGS="-fsanitize=thread" \
+        -DCMAKE_CXX_FLAGS="-fsanitize=thread $clang_workaround" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
+        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+        -DVELMORA_BUILD_BENCH=OFF
+fi
+
+# The stress tests alone: nothing else is needed here.
+cmake --build "$build" --target VelmoraTonvikStressTests
+
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+
+run=("$build/tests/stress/VelmoraTonvikStressTests" --gtest_filter='ProcessorConcurrency.*')
+# TSan of clang 14 cannot map its shadow memory when the kernel randomises addresses
+# with more bits than it expects; without randomisation it always can.
+if setarch "$(uname -m)" -R true 2> /dev/null; then
+    run=(setarch "$(uname -m)" -R "${run[@]}")
+fi
+"${run[@]}"
