@@ -12,8 +12,6 @@
 #include "ui/SectionLabel.h"
 #include "ui/ToggleSwitchControl.h"
 
-struct GlobalSectionTestAccess;
-
 namespace VelmoraFDS::UI
 {
 // The strip along the top of the editor: gain, polyphony and bend range on the left; the
@@ -58,7 +56,7 @@ private:
     // could report to.
     std::unique_ptr<PresetDialogs> dialogs;
 
-    friend struct ::GlobalSectionTestAccess;
+    friend struct GlobalSectionProbe; // the tests reach the children through it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalSectionComponent)
 };

@@ -1,4 +1,4 @@
-#include "GlobalSectionFixture.h"
+#include "GlobalSectionTestSupport.h"
 
 #include "engine/ParameterIds.h"
 #include "processor/ParameterLayout.h"
@@ -42,33 +42,33 @@ TEST_F (GlobalSection, ChildrenTakeTheirRectanglesAtEverySize)
         section->setSize (c.width, c.height);
         section->resized(); // also when the size did not change
 
-        EXPECT_EQ (Access::sectionLabel (*section).getBounds(), c.heading);
-        EXPECT_EQ (Access::gainControl (*section).getBounds(), c.gain);
-        EXPECT_EQ (Access::polyphonyControl (*section).getBounds(), c.polyphony);
-        EXPECT_EQ (Access::bendControl (*section).getBounds(), c.bend);
-        EXPECT_EQ (Access::loadButton (*section).getBounds(), c.load);
-        EXPECT_EQ (Access::saveButton (*section).getBounds(), c.save);
-        EXPECT_EQ (Access::themeControl (*section).getBounds(), c.theme);
-        EXPECT_EQ (Access::lowpassControl (*section).getBounds(), c.lowpass);
+        EXPECT_EQ (probe().sectionLabel().getBounds(), c.heading);
+        EXPECT_EQ (probe().gainControl().getBounds(), c.gain);
+        EXPECT_EQ (probe().polyphonyControl().getBounds(), c.polyphony);
+        EXPECT_EQ (probe().bendControl().getBounds(), c.bend);
+        EXPECT_EQ (probe().loadButton().getBounds(), c.load);
+        EXPECT_EQ (probe().saveButton().getBounds(), c.save);
+        EXPECT_EQ (probe().themeControl().getBounds(), c.theme);
+        EXPECT_EQ (probe().lowpassControl().getBounds(), c.lowpass);
     }
 }
 
 TEST_F (GlobalSection, ControlsShowTheirCaptionsAndFollowTheirParameters)
 {
-    EXPECT_EQ (Access::sectionLabel (*section).getText(), "Global");
-    EXPECT_EQ (Access::loadButton (*section).getButtonText(), "Load");
-    EXPECT_EQ (Access::saveButton (*section).getButtonText(), "Save");
-    EXPECT_EQ (Access::loadButton (*section).getName(), "Load");
-    EXPECT_EQ (Access::saveButton (*section).getName(), "Save");
-    EXPECT_FALSE (Access::saveButton (*section).getClickingTogglesState());
+    EXPECT_EQ (probe().sectionLabel().getText(), "Global");
+    EXPECT_EQ (probe().loadButton().getButtonText(), "Load");
+    EXPECT_EQ (probe().saveButton().getButtonText(), "Save");
+    EXPECT_EQ (probe().loadButton().getName(), "Load");
+    EXPECT_EQ (probe().saveButton().getName(), "Save");
+    EXPECT_FALSE (probe().saveButton().getClickingTogglesState());
 
-    EXPECT_EQ (Access::gainControl (*section).label.getText(), "Gain");
-    EXPECT_EQ (Access::polyphonyControl (*section).label.getText(), "Polyphony");
-    EXPECT_EQ (Access::bendControl (*section).label.getText(), "Bend");
-    EXPECT_EQ (Access::themeControl (*section).label.getText(), "Theme");
-    EXPECT_EQ (Access::lowpassControl (*section).label.getText(), "LPF");
+    EXPECT_EQ (probe().gainControl().label.getText(), "Gain");
+    EXPECT_EQ (probe().polyphonyControl().label.getText(), "Polyphony");
+    EXPECT_EQ (probe().bendControl().label.getText(), "Bend");
+    EXPECT_EQ (probe().themeControl().label.getText(), "Theme");
+    EXPECT_EQ (probe().lowpassControl().label.getText(), "LPF");
 
-    auto& themes = Access::themeControl (*section).comboBox;
+    auto& themes = probe().themeControl().comboBox;
     ASSERT_EQ (themes.getNumItems(), (int) colorThemeNames.size());
     for (int i = 0; i < themes.getNumItems(); ++i)
         EXPECT_EQ (themes.getItemText (i), colorThemeNames[(size_t) i]);
@@ -80,11 +80,11 @@ TEST_F (GlobalSection, ControlsShowTheirCaptionsAndFollowTheirParameters)
     setParameter (ParamIds::lowpassEnabled, 1.0f);
     dispatchPendingMessages();
 
-    EXPECT_FLOAT_EQ ((float) Access::gainControl (*section).slider.getValue(), 0.25f);
-    EXPECT_EQ (Access::polyphonyControl (*section).slider.getValue(), 12.0);
-    EXPECT_EQ (Access::bendControl (*section).slider.getValue(), 7.0);
+    EXPECT_FLOAT_EQ ((float) probe().gainControl().slider.getValue(), 0.25f);
+    EXPECT_EQ (probe().polyphonyControl().slider.getValue(), 12.0);
+    EXPECT_EQ (probe().bendControl().slider.getValue(), 7.0);
     EXPECT_EQ (themes.getSelectedItemIndex(), 4);
-    EXPECT_TRUE (Access::lowpassControl (*section).button.getToggleState());
+    EXPECT_TRUE (probe().lowpassControl().button.getToggleState());
 }
 
 TEST_F (GlobalSection, OpeningTheSectionWritesNoSettings)
@@ -97,12 +97,12 @@ TEST_F (GlobalSection, OpeningTheSectionWritesNoSettings)
     dispatchPendingMessages();
 
     EXPECT_EQ (temporaryHome.settingsFile().loadFileAsString(), before);
-    EXPECT_EQ (Access::themeControl (*anotherSection).comboBox.getSelectedItemIndex(), 2);
+    EXPECT_EQ (Probe { *anotherSection }.themeControl().comboBox.getSelectedItemIndex(), 2);
 }
 
 TEST_F (GlobalSection, PickingAThemeStoresItsIndexAtOnce)
 {
-    auto& themes = Access::themeControl (*section).comboBox;
+    auto& themes = probe().themeControl().comboBox;
 
     themes.setSelectedItemIndex (6, juce::sendNotificationAsync); // "Mono Dark", as a pick in the list
     dispatchPendingMessages();

@@ -1,4 +1,4 @@
-#include "GlobalSectionFixture.h"
+#include "GlobalSectionTestSupport.h"
 
 #include "engine/ParameterIds.h"
 #include "processor/PresetFile.h"
@@ -155,7 +155,7 @@ TEST_F (PresetFiles, SavedPresetLoadsIntoAFreshProcessorValueForValue)
     int voicesWhenCalledBack = -1;
     const auto freshSection = makeSection (fresh, freshScript, [&] { voicesWhenCalledBack = ProcessorTestAccess::voiceCount (fresh); });
 
-    Access::loadButton (*freshSection).triggerClick();
+    Probe { *freshSection }.loadButton().triggerClick();
     dispatchPendingMessages();
     freshScript->answer (file);
 
@@ -193,7 +193,7 @@ TEST_F (PresetFiles, RootSpelledInLowerCaseLoads)
     // An editor that gave no callback.
     const auto quietScript = std::make_shared<DialogScript>();
     const auto quietSection = makeSection (processor, quietScript, {});
-    Access::loadButton (*quietSection).triggerClick();
+    Probe { *quietSection }.loadButton().triggerClick();
     dispatchPendingMessages();
     quietScript->answer (file);
 

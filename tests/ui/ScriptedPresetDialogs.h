@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "ui/GlobalSectionComponent.h"
 #include "ui/PresetDialogs.h"
 
 // What the section asked of its dialogs, kept apart from them so a test can still look
@@ -46,18 +45,4 @@ public:
 
 private:
     std::shared_ptr<DialogScript> script;
-};
-
-struct GlobalSectionTestAccess
-{
-    using Section = VelmoraFDS::UI::GlobalSectionComponent;
-
-    static VelmoraFDS::UI::SectionLabel& sectionLabel (Section& s) { return s.sectionLabel; }
-    static VelmoraFDS::UI::HorizontalSliderControl& gainControl (Section& s) { return s.gainControl; }
-    static VelmoraFDS::UI::HorizontalSliderControl& polyphonyControl (Section& s) { return s.polyphonyControl; }
-    static VelmoraFDS::UI::HorizontalSliderControl& bendControl (Section& s) { return s.bendControl; }
-    static juce::TextButton& loadButton (Section& s) { return s.loadButton; }
-    static juce::TextButton& saveButton (Section& s) { return s.saveButton; }
-    static VelmoraFDS::UI::ChoiceControl& themeControl (Section& s) { return s.themeControl; }
-    static VelmoraFDS::UI::ToggleSwitchControl& lowpassControl (Section& s) { return s.lowpassControl; }
 };

@@ -1,4 +1,4 @@
-#include "GlobalSectionFixture.h"
+#include "GlobalSectionTestSupport.h"
 
 GlobalSectionTest::GlobalSectionTest()
     : section (makeSection (processor, script, [this]
@@ -28,13 +28,13 @@ std::unique_ptr<GlobalSectionTest::Section> GlobalSectionTest::makeSection (NewP
 
 void GlobalSectionTest::clickSave()
 {
-    Access::saveButton (*section).triggerClick();
+    probe().saveButton().triggerClick();
     dispatchPendingMessages();
 }
 
 void GlobalSectionTest::clickLoad()
 {
-    Access::loadButton (*section).triggerClick();
+    probe().loadButton().triggerClick();
     dispatchPendingMessages();
 }
 

@@ -4,10 +4,28 @@
 #include <memory>
 
 #include "ProcessorTestSupport.h"
-#include "StateTestSupport.h"
 #include "ScriptedPresetDialogs.h"
+#include "StateTestSupport.h"
 #include "UiTestSupport.h"
 #include "ui/GlobalSectionComponent.h"
+
+namespace VelmoraFDS::UI
+{
+// The section's children as the tests look at them.
+struct GlobalSectionProbe
+{
+    GlobalSectionComponent& section;
+
+    SectionLabel& sectionLabel() const { return section.sectionLabel; }
+    HorizontalSliderControl& gainControl() const { return section.gainControl; }
+    HorizontalSliderControl& polyphonyControl() const { return section.polyphonyControl; }
+    HorizontalSliderControl& bendControl() const { return section.bendControl; }
+    juce::TextButton& loadButton() const { return section.loadButton; }
+    juce::TextButton& saveButton() const { return section.saveButton; }
+    ChoiceControl& themeControl() const { return section.themeControl; }
+    ToggleSwitchControl& lowpassControl() const { return section.lowpassControl; }
+};
+} // namespace VelmoraFDS::UI
 
 // A Global section on the fixture's processor, with scripted dialogs and a counted
 // onPresetLoaded that also runs whatever the test puts into whilePresetLoads.
@@ -15,7 +33,7 @@ class GlobalSectionTest : public UiTest
 {
 protected:
     using Section = VelmoraFDS::UI::GlobalSectionComponent;
-    using Access = GlobalSectionTestAccess;
+    using Probe = VelmoraFDS::UI::GlobalSectionProbe;
 
     GlobalSectionTest();
     ~GlobalSectionTest() override;
@@ -23,6 +41,8 @@ protected:
     // The section plus its dialogs' script, for a processor of the test's own.
     std::unique_ptr<Section> makeSection (NewProjectAudioProcessor& target, std::shared_ptr<DialogScript> dialogScript,
                                           std::function<void()> onPresetLoaded);
+
+    Probe probe() const { return { *section }; }
 
     // The buttons as the user presses them (the click arrives through the message queue).
     void clickSave();
