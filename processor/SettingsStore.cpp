@@ -18,7 +18,7 @@ juce::File settingsFileLocation()
     const auto options = settingsFileOptions();
 
 #if JUCE_LINUX || JUCE_BSD
-    // The base directory specification ignores relative values; "~" is a shell's
+    // The XDG base directory rules say to ignore relative values; "~" is a shell's
     // expansion, not part of the variable, so it counts as relative too.
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     const auto base = configHome.startsWithChar ('/')
