@@ -2,8 +2,12 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "engine/ModStepTable.h"
+#include "engine/VoiceEnvelope.h"
 #include "engine/VoiceParameters.h"
 
+#include <array>
+#include <cstdint>
 #include <limits>
 
 class FDSVoice final : public juce::SynthesiserVoice
@@ -19,12 +23,28 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
+    // One sample on its own; a block renders the same samples in one loop.
     float nextSample();
 
 private:
+    template <typename Output>
+    void renderBlock (Output output, int startSample, int numSamples);
+
+    template <typename Clock, typename Output>
+    void renderSamples (Clock& clock, Output& output, int startSample, int endSample);
+
+    // Pitch from the note, the wheel and the bend range, recomputed only when they change.
+    double currentFrequency (const VoiceParameters& params);
+    double ticksPerSample (double sampleRate);
+
+    // Phase increment for a biased counter (0..127) at the pitch and modulation gain the
+    // increment cache was last set up for.
+    float incrementFor (int biasedCounter) noexcept;
+    void useIncrementsFor (double frequency, double sampleRate, int modGain) noexcept;
+
     VoiceParameters* voiceParams;
-    juce::ADSR carrierEnv;
-    juce::ADSR modEnv;
+    VoiceEnvelope carrierEnv;
+    VoiceEnvelope modEnv;
     double cachedSampleRate = 0.0;
 
     float carrierPhase = 0.0f;
@@ -46,6 +66,17 @@ private:
     double baseFrequencyCache = 0.0;
     double clockCacheRate = 0.0;
     double clockTicksPerSample = 0.0;
+
+    // The table's steps folded into runs, and the phase increment of each counter value,
+    // each filled when first needed: only the pitch, the rate and the modulation gain decide
+    // an increment, and an entry stamped with an older generation is stale.
+    ModStepTable modSteps;
+    std::array<float, 128> increments {};
+    std::array<std::uint32_t, 128> incrementStamps {};
+    std::uint32_t incrementGeneration = 0;
+    double incrementFrequency = std::numeric_limits<double>::quiet_NaN();
+    double incrementSampleRate = 0.0;
+    int incrementModGain = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FDSVoice)
 };
