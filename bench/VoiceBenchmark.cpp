@@ -4,6 +4,7 @@
 #include "engine/FDSVoice.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -96,22 +97,19 @@ void runHeldNote (benchmark::State& state, juce::Synthesiser& synth)
                                                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A pitch-wheel message every 32 samples, sweeping the wheel up and down.
+// A pitch-wheel message every 32 samples, sweeping the wheel up and down; the blocks' MIDI
+// is made before the timing starts.
 void runHeldNoteMovingWheel (benchmark::State& state, juce::Synthesiser& synth)
 {
     synth.setCurrentPlaybackSampleRate (benchRate);
     synth.noteOn (1, 69, 0.8f);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer wheel;
+    std::vector<juce::MidiBuffer> wheelBlocks (64);
     int position = 0;
     int step = 97;
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        wheel.clear();
-
+    for (auto& wheel : wheelBlocks)
         for (int i = 0; i < blockSize; i += 32)
         {
             if (position + step < 0 || position + step > 16383)
@@ -121,10 +119,13 @@ void runHeldNoteMovingWheel (benchmark::State& state, juce::Synthesiser& synth)
             wheel.addEvent (juce::MidiMessage::pitchWheel (1, position), i);
         }
 
-        state.ResumeTiming();
+    size_t next = 0;
 
+    for (auto _ : state)
+    {
         buffer.clear();
-        synth.renderNextBlock (buffer, wheel, 0, blockSize);
+        synth.renderNextBlock (buffer, wheelBlocks[next], 0, blockSize);
+        next = (next + 1) % wheelBlocks.size();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::ClobberMemory();
     }

@@ -32,31 +32,6 @@ int modGainFor (float modValue, int modDepth) noexcept
     const float gainF = juce::jlimit (0.0f, 63.0f, modValue * static_cast<float> (modDepth));
     return juce::jlimit (0, 63, static_cast<int> (gainF));
 }
-
-// The voice adds its mono signal into every channel; the stereo case gets its own loop.
-struct StereoOutput
-{
-    float* left;
-    float* right;
-
-    void add (int i, float s) const noexcept
-    {
-        left[i] += s;
-        right[i] += s;
-    }
-};
-
-struct AnyOutput
-{
-    float* const* channels;
-    int numChannels;
-
-    void add (int i, float s) const noexcept
-    {
-        for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel][i] += s;
-    }
-};
 } // namespace
 
 FDSVoice::FDSVoice (VoiceParameters* params) : voiceParams (params) {}
@@ -153,10 +128,7 @@ void FDSVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int star
         return;
     }
 
-    if (numChannels == 2)
-        renderBlock (StereoOutput { outputBuffer.getWritePointer (0), outputBuffer.getWritePointer (1) }, startSample, numSamples);
-    else
-        renderBlock (AnyOutput { outputBuffer.getArrayOfWritePointers(), numChannels }, startSample, numSamples);
+    renderBlock (outputBuffer.getArrayOfWritePointers(), numChannels, startSample, numSamples);
 }
 
 double FDSVoice::currentFrequency (const VoiceParameters& params)
@@ -198,7 +170,11 @@ void FDSVoice::useIncrementsFor (double frequency, double sampleRate, int modGai
 
     incrementFrequency = frequency;
     incrementSampleRate = sampleRate;
+    incrementReciprocalRate = 1.0 / sampleRate;
     incrementModGain = modGain;
+
+    incrementsComplete = false;
+    incrementsFresh = true;
 
     if (++incrementGeneration == 0)
     {
@@ -207,22 +183,60 @@ void FDSVoice::useIncrementsFor (double frequency, double sampleRate, int modGai
     }
 }
 
-float FDSVoice::incrementFor (int biasedCounter) noexcept
+// freq * M / sr in double, rounded to float, without the divider in nearly every case. With
+// the rate's reciprocal the quotient is off by at most 3 units of 2^-53 (relative); every
+// double within 2^-50 of that estimate, the division's own result among them, then rounds
+// to one float when both ends of that range do. Only otherwise is the division done.
+void FDSVoice::computeIncrement (int biasedCounter) noexcept
 {
     const auto i = static_cast<size_t> (biasedCounter);
+    const auto multiplier = modPitchMultiplier (biasedCounter - ModStepTable::counterBias, incrementModGain);
+    const double product = incrementFrequency * static_cast<double> (multiplier);
+    const double estimate = product * incrementReciprocalRate;
+    const auto low = static_cast<float> (estimate * (1.0 - 0x1p-50));
+    const auto high = static_cast<float> (estimate * (1.0 + 0x1p-50));
 
-    if (incrementStamps[i] != incrementGeneration)
-    {
-        const auto multiplier = modPitchMultiplier (biasedCounter - ModStepTable::counterBias, incrementModGain);
-        increments[i] = static_cast<float> (incrementFrequency * static_cast<double> (multiplier) / incrementSampleRate);
-        incrementStamps[i] = incrementGeneration;
-    }
-
-    return increments[i];
+    // Far from the subnormal range, so the error bound holds; 0 is exact.
+    const bool settled = low == high && (estimate == 0.0 || estimate >= 0x1p-900);
+    increments[i] = settled ? low : static_cast<float> (product / incrementSampleRate);
+    incrementStamps[i] = incrementGeneration;
 }
 
-template <typename Output>
-void FDSVoice::renderBlock (Output output, int startSample, int numSamples)
+void FDSVoice::prepareIncrement (int biasedCounter) noexcept
+{
+    if (incrementStamps[static_cast<size_t> (biasedCounter)] != incrementGeneration)
+        computeIncrement (biasedCounter);
+}
+
+namespace
+{
+// The clock's three forms, each stepping as the per-sample double arithmetic does.
+struct ExactClock
+{
+    ExactModClock clock;
+
+    std::int64_t step() noexcept { return clock.step(); }
+    double accumulator() const noexcept { return clock.accumulator(); }
+};
+
+struct RoundingClock
+{
+    IntegerModClock clock;
+
+    std::int64_t step() noexcept { return clock.step<true>(); }
+    double accumulator() const noexcept { return clock.accumulator(); }
+};
+
+struct PlainClock
+{
+    DoubleModClock clock;
+
+    std::int64_t step() noexcept { return clock.step(); }
+    double accumulator() const noexcept { return clock.accumulator(); }
+};
+} // namespace
+
+void FDSVoice::renderBlock (float* const* channels, int numChannels, int startSample, int numSamples)
 {
     const auto& params = *voiceParams;
     const auto sr = getSampleRate();
@@ -234,39 +248,41 @@ void FDSVoice::renderBlock (Output output, int startSample, int numSamples)
 
     useIncrementsFor (currentFrequency (params), sr, incrementModGain < 0 ? 0 : incrementModGain);
 
-    const int endSample = startSample + numSamples;
+    const Span span { channels, numChannels, startSample, startSample + numSamples };
+    // Up to maxRun 16-tick steps per sample, so up to as many table steps: one folded run.
+    const bool shortRuns = ticks < 16.0 * ModStepTable::maxRun;
 
-    if (IntegerModClock::canReplay (ticks, modClockAccumulator))
+    if (ExactModClock::canReplay (ticks, modClockAccumulator))
     {
-        IntegerModClock clock { ticks, modClockAccumulator };
-
-        if (clock.roundsSums())
-        {
-            auto step = [&clock] { return clock.step<true>(); };
-            renderSamples (step, output, startSample, endSample);
-        }
-        else
-        {
-            auto step = [&clock] { return clock.step<false>(); };
-            renderSamples (step, output, startSample, endSample);
-        }
-
-        modClockAccumulator = clock.accumulator();
+        const ExactClock clock { ExactModClock { ticks, modClockAccumulator } };
+        modClockAccumulator = shortRuns ? renderSamples<true> (clock, span) : renderSamples<false> (clock, span);
+    }
+    else if (IntegerModClock::canReplay (ticks, modClockAccumulator))
+    {
+        modClockAccumulator = renderSamples<false> (RoundingClock { IntegerModClock { ticks, modClockAccumulator } }, span);
     }
     else
     {
-        DoubleModClock clock { ticks, modClockAccumulator };
-        auto step = [&clock] { return clock.step(); };
-        renderSamples (step, output, startSample, endSample);
-        modClockAccumulator = clock.accumulator();
+        modClockAccumulator = renderSamples<false> (PlainClock { DoubleModClock { ticks, modClockAccumulator } }, span);
     }
 }
 
+void FDSVoice::prepareAllIncrements() noexcept
+{
+    for (int biasedCounter = 0; biasedCounter < 128; ++biasedCounter)
+        computeIncrement (biasedCounter);
+
+    incrementsComplete = true;
+}
+
 // nextSample's steps for a run of samples, with all that the block fixes read once: the
-// parameters, the pitch, the rate. Samples of envelopes that are both sustaining are
-// rendered by a loop of their own, which keeps no envelope work at all.
-template <typename Clock, typename Output>
-void FDSVoice::renderSamples (Clock& clockStep, Output& output, int startSample, int endSample)
+// parameters, the pitch, the rate. While both envelopes sustain, nothing but the
+// modulation unit changes the sound, so those samples go in chunks: first the modulation
+// unit runs through the chunk, then every increment the chunk needs is made ready, then
+// the phase and the output run, and last the chunk is added into each channel. Each loop
+// carries only its own short chain of state.
+template <bool ShortRuns, typename Clock>
+double FDSVoice::renderSamples (Clock clock, const Span& span)
 {
     const auto& params = *voiceParams;
     const std::int64_t rate = params.modRate & 0xFFF;
@@ -283,9 +299,9 @@ void FDSVoice::renderSamples (Clock& clockStep, Output& output, int startSample,
 
     const auto stepModulation = [&]
     {
-        const std::int64_t accumulated = accumulator + clockStep() * rate;
+        const std::int64_t accumulated = accumulator + clock.step() * rate;
         accumulator = accumulated & 0xFFF;
-        modSteps.apply (position, biasedCounter, accumulated >> 12);
+        modSteps.apply<ShortRuns> (position, biasedCounter, accumulated >> 12);
     };
 
     // The increment is never negative, so the phase never drops below 0.
@@ -301,12 +317,13 @@ void FDSVoice::renderSamples (Clock& clockStep, Output& output, int startSample,
                 phase -= 64.0f;
         }
 
-        return waveLevels[wave[static_cast<size_t> (static_cast<int> (phase) % 64)]];
+        // The phase lies in [0, 64): its whole part modulo 64 is its low six bits.
+        return waveLevels[wave[static_cast<size_t> (static_cast<int> (phase) & 63)]];
     };
 
-    int i = startSample;
+    int i = span.start;
 
-    while (i < endSample)
+    while (i < span.end)
     {
         if (carrierEnv.getStage() == VoiceEnvelope::Stage::sustain && modEnv.getStage() == VoiceEnvelope::Stage::sustain)
         {
@@ -315,12 +332,55 @@ void FDSVoice::renderSamples (Clock& clockStep, Output& output, int startSample,
             modEnv.holdSustain();
             useIncrementsFor (frequency, sr, modGainFor (modEnv.getSustainLevel(), modDepth));
 
-            const float level = carrierEnv.getSustainLevel() * gain * velocity * 0.2f;
+            // Every increment at once, when the run is long enough to pay for them.
+            if (! incrementsComplete && span.end - i >= 128)
+                prepareAllIncrements();
 
-            for (; i < endSample; ++i)
+            const float level = carrierEnv.getSustainLevel() * gain * velocity * 0.2f;
+            constexpr int chunkSize = 64;
+            std::array<std::uint8_t, chunkSize> counters;
+            std::array<float, chunkSize> mono;
+
+            while (i < span.end)
             {
-                stepModulation();
-                output.add (i, level * stepPhase (incrementFor (biasedCounter)));
+                const int n = juce::jmin (chunkSize, span.end - i);
+
+                for (int k = 0; k < n; ++k)
+                {
+                    stepModulation();
+                    counters[(size_t) k] = (std::uint8_t) biasedCounter;
+                }
+
+                // Right after a change of pitch or gain (a moving wheel) nearly every lookup
+                // would miss and mispredict: the increments are then simply computed.
+                if (incrementsComplete)
+                {
+                }
+                else if (incrementsFresh)
+                {
+                    for (int k = 0; k < n; ++k)
+                        computeIncrement (counters[(size_t) k]);
+                }
+                else
+                {
+                    for (int k = 0; k < n; ++k)
+                        prepareIncrement (counters[(size_t) k]);
+                }
+
+                const auto* ready = increments.data();
+
+                for (int k = 0; k < n; ++k)
+                    mono[(size_t) k] = level * stepPhase (ready[counters[(size_t) k]]);
+
+                for (int channel = 0; channel < span.numChannels; ++channel)
+                {
+                    auto* out = span.channels[channel] + i;
+
+                    for (int k = 0; k < n; ++k)
+                        out[k] += mono[(size_t) k];
+                }
+
+                i += n;
             }
 
             break;
@@ -328,26 +388,36 @@ void FDSVoice::renderSamples (Clock& clockStep, Output& output, int startSample,
 
         const float carrierValue = carrierEnv.getNextSample();
         const float modValue = modEnv.getNextSample();
+        float s = 0.0f;
 
         if (! carrierEnv.isActive())
         {
             modEnv.reset();
             clearCurrentNote();
-            output.add (i, 0.0f);
-            break;
+        }
+        else
+        {
+            stepModulation();
+            useIncrementsFor (frequency, sr, modGainFor (modValue, modDepth));
+            prepareIncrement (biasedCounter);
+            s = carrierValue * gain * velocity * 0.2f * stepPhase (increments[(size_t) biasedCounter]);
         }
 
-        stepModulation();
-        useIncrementsFor (frequency, sr, modGainFor (modValue, modDepth));
-        const auto s = stepPhase (incrementFor (biasedCounter));
-        output.add (i, carrierValue * gain * velocity * 0.2f * s);
+        for (int channel = 0; channel < span.numChannels; ++channel)
+            span.channels[channel][i] += s;
+
         ++i;
+
+        if (getCurrentlyPlayingNote() < 0)
+            break;
     }
 
+    incrementsFresh = false;
     modCounter = biasedCounter - ModStepTable::counterBias;
     modTablePosition = position;
     modAccumulator = static_cast<int> (accumulator);
     carrierPhase = phase;
+    return clock.accumulator();
 }
 
 float FDSVoice::nextSample()

@@ -27,19 +27,31 @@ public:
     float nextSample();
 
 private:
-    template <typename Output>
-    void renderBlock (Output output, int startSample, int numSamples);
+    // The output channels and the samples of one render call.
+    struct Span
+    {
+        float* const* channels;
+        int numChannels;
+        int start;
+        int end;
+    };
 
-    template <typename Clock, typename Output>
-    void renderSamples (Clock& clock, Output& output, int startSample, int endSample);
+    void renderBlock (float* const* channels, int numChannels, int startSample, int numSamples);
+
+    // Returns the modulation clock's accumulator after the run. ShortRuns: at most
+    // ModStepTable::maxRun clock steps per sample.
+    template <bool ShortRuns, typename Clock>
+    double renderSamples (Clock clock, const Span& span);
 
     // Pitch from the note, the wheel and the bend range, recomputed only when they change.
     double currentFrequency (const VoiceParameters& params);
     double ticksPerSample (double sampleRate);
 
-    // Phase increment for a biased counter (0..127) at the pitch and modulation gain the
-    // increment cache was last set up for.
-    float incrementFor (int biasedCounter) noexcept;
+    // Makes the phase increment of a biased counter (0..127), at the pitch and modulation
+    // gain the increments were last set up for, ready in `increments`.
+    forcedinline void prepareIncrement (int biasedCounter) noexcept;
+    forcedinline void computeIncrement (int biasedCounter) noexcept;
+    void prepareAllIncrements() noexcept;
     void useIncrementsFor (double frequency, double sampleRate, int modGain) noexcept;
 
     VoiceParameters* voiceParams;
@@ -76,7 +88,10 @@ private:
     std::uint32_t incrementGeneration = 0;
     double incrementFrequency = std::numeric_limits<double>::quiet_NaN();
     double incrementSampleRate = 0.0;
+    double incrementReciprocalRate = 0.0;
     int incrementModGain = -1;
+    bool incrementsComplete = false; // every entry holds the current generation's increment
+    bool incrementsFresh = false;    // the generation began in this render call
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FDSVoice)
 };

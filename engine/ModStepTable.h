@@ -23,7 +23,8 @@ public:
         {
             std::uint8_t keep = 127;
             std::uint8_t add = 0;
-            runs[index (position, 0)] = { keep, add };
+            keeps[index (position, 0)] = keep;
+            adds[index (position, 0)] = add;
 
             for (int n = 1; n <= maxRun; ++n)
             {
@@ -40,7 +41,8 @@ public:
                     add = (std::uint8_t) ((add + modOpcodeStep (opcode)) & 127);
                 }
 
-                runs[index (position, n)] = { keep, add };
+                keeps[index (position, n)] = keep;
+                adds[index (position, n)] = add;
             }
         }
 
@@ -51,34 +53,34 @@ public:
     bool isBuiltFor (const ModTable& table) const noexcept { return built && source == table; }
 
     // Performs `steps` table steps: the position advances and the biased counter follows.
+    // ShortRuns promises that steps is at most maxRun.
+    template <bool ShortRuns = false>
     void apply (int& position, int& biasedCounter, std::int64_t steps) const noexcept
     {
-        while (steps > maxRun)
+        if constexpr (! ShortRuns)
         {
-            applyRun (position, biasedCounter, maxRun);
-            steps -= maxRun;
+            while (steps > maxRun)
+            {
+                applyRun (position, biasedCounter, maxRun);
+                steps -= maxRun;
+            }
         }
 
         applyRun (position, biasedCounter, (int) steps);
     }
 
 private:
-    struct Run
-    {
-        std::uint8_t keep;
-        std::uint8_t add;
-    };
-
     static constexpr std::size_t index (int position, int n) noexcept { return (std::size_t) (position * (maxRun + 1) + n); }
 
     void applyRun (int& position, int& biasedCounter, int n) const noexcept
     {
-        const auto run = runs[index (position, n)];
-        biasedCounter = ((biasedCounter & run.keep) + run.add) & 127;
+        const auto i = index (position, n);
+        biasedCounter = ((biasedCounter & keeps[i]) + adds[i]) & 127;
         position = (position + n) & 63;
     }
 
-    std::array<Run, 64 * (maxRun + 1)> runs {};
+    std::array<std::uint8_t, 64 * (maxRun + 1)> keeps {};
+    std::array<std::uint8_t, 64 * (maxRun + 1)> adds {};
     ModTable source {};
     bool built = false;
 };
