@@ -112,4 +112,5 @@ void NewProjectAudioProcessor::setStateInformation (const void* data, int sizeIn
         return;
 
     apvts.replaceState (restored);
+    parameterChanges.markChanged();
 }

@@ -256,7 +256,7 @@ long long playScenario (unsigned seed, long long sampleBudget)
 }
 } // namespace
 
-TEST (BlockWiseVoice, renders_every_sample_bit_for_bit_as_the_per_sample_voice_over_random_scenarios)
+TEST (BlockWiseVoice, RendersEverySampleBitForBitAsThePerSampleVoiceOverRandomScenarios)
 {
     long long total = 0;
 
@@ -270,7 +270,7 @@ TEST (BlockWiseVoice, renders_every_sample_bit_for_bit_as_the_per_sample_voice_o
     EXPECT_GE (total, 6'000'000);
 }
 
-TEST (BlockWiseVoice, envelope_follows_the_framework_adsr_bit_for_bit)
+TEST (BlockWiseVoice, EnvelopeFollowsTheFrameworkAdsrBitForBit)
 {
     Rng rng { 7 };
 
@@ -311,7 +311,7 @@ TEST (BlockWiseVoice, envelope_follows_the_framework_adsr_bit_for_bit)
     }
 }
 
-TEST (BlockWiseVoice, integer_clock_replays_the_double_accumulator_exactly)
+TEST (BlockWiseVoice, IntegerClocksReplayTheDoubleAccumulatorExactly)
 {
     // Rates whose sums stay in one binade (44100, 48000, 22050), ones where they cross
     // into the next and are rounded (32000, 88200, 96000), and odd ones.
@@ -324,26 +324,42 @@ TEST (BlockWiseVoice, integer_clock_replays_the_double_accumulator_exactly)
 
         DoubleModClock expected { ticks, 0.0 };
         IntegerModClock actual { ticks, 0.0 };
+        const bool exact = ExactModClock::canReplay (ticks, 0.0);
+        ExactModClock exactClock { ticks, 0.0 };
+
+        // The rates whose sums never leave t's binade are exactly those that need no rounding.
+        EXPECT_EQ (exact, ! actual.roundsSums()) << rate;
 
         for (int i = 0; i < 2'000'000; ++i)
         {
+            const auto expectedSteps = expected.step();
             const auto steps = actual.roundsSums() ? actual.step<true>() : actual.step<false>();
-            ASSERT_EQ (steps, expected.step()) << rate << " Hz, sample " << i;
+            ASSERT_EQ (steps, expectedSteps) << rate << " Hz, sample " << i;
             ASSERT_EQ (actual.accumulator(), expected.accumulator()) << rate << " Hz, sample " << i;
+
+            if (exact)
+            {
+                ASSERT_EQ (exactClock.step(), expectedSteps) << rate << " Hz, sample " << i;
+                ASSERT_EQ (exactClock.accumulator(), expected.accumulator()) << rate << " Hz, sample " << i;
+            }
         }
     }
 }
 
-TEST (BlockWiseVoice, integer_clock_declines_rates_and_accumulators_it_cannot_replay)
+TEST (BlockWiseVoice, IntegerClocksDeclineRatesAndAccumulatorsTheyCannotReplay)
 {
     // Fewer than 16 ticks per sample (above 111861 Hz), or an accumulator off the grid
     // of the ticks' last place (left by a rate change under a note).
     EXPECT_FALSE (IntegerModClock::canReplay (1789773.0 / 192000.0, 0.0));
     EXPECT_FALSE (IntegerModClock::canReplay (1789773.0 / 44100.0, 1.0e-20));
     EXPECT_TRUE (IntegerModClock::canReplay (1789773.0 / 44100.0, 3.5));
+    EXPECT_FALSE (ExactModClock::canReplay (1789773.0 / 192000.0, 0.0));
+    EXPECT_FALSE (ExactModClock::canReplay (1789773.0 / 44100.0, 1.0e-20));
+    EXPECT_FALSE (ExactModClock::canReplay (1789773.0 / 96000.0, 0.0)); // its sums cross 32
+    EXPECT_TRUE (ExactModClock::canReplay (1789773.0 / 44100.0, 3.5));
 }
 
-TEST (BlockWiseVoice, folded_table_steps_match_the_opcodes_applied_one_by_one)
+TEST (BlockWiseVoice, FoldedTableStepsMatchTheOpcodesAppliedOneByOne)
 {
     Rng rng { 11 };
 
