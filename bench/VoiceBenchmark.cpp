@@ -97,9 +97,10 @@ void runHeldNote (benchmark::State& state, juce::Synthesiser& synth)
                                                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A pitch-wheel message every 32 samples, sweeping the wheel up and down; the blocks' MIDI
-// is made before the timing starts.
-void runHeldNoteMovingWheel (benchmark::State& state, juce::Synthesiser& synth)
+// A pitch-wheel message every `interval` samples, sweeping the wheel up and down; the
+// blocks' MIDI is made before the timing starts. 32 is the framework's smallest sub-block,
+// denser than a MIDI cable carries; 128 is about 340 messages a second.
+void runHeldNoteMovingWheel (benchmark::State& state, juce::Synthesiser& synth, int interval)
 {
     synth.setCurrentPlaybackSampleRate (benchRate);
     synth.noteOn (1, 69, 0.8f);
@@ -110,7 +111,7 @@ void runHeldNoteMovingWheel (benchmark::State& state, juce::Synthesiser& synth)
     int step = 97;
 
     for (auto& wheel : wheelBlocks)
-        for (int i = 0; i < blockSize; i += 32)
+        for (int i = 0; i < blockSize; i += interval)
         {
             if (position + step < 0 || position + step > 16383)
                 step = -step;
@@ -173,10 +174,10 @@ void BM_FDSVoiceMovingWheel (benchmark::State& state)
     juce::Synthesiser synth;
     synth.addVoice (new FDSVoice (&params));
     synth.addSound (new FDSSound (&params));
-    runHeldNoteMovingWheel (state, synth);
+    runHeldNoteMovingWheel (state, synth, (int) state.range (1));
 }
 } // namespace
 
 BENCHMARK (BM_SineVoiceBaseline);
 BENCHMARK (BM_FDSVoiceModulated)->Arg (256)->Arg (1024)->Arg (4095);
-BENCHMARK (BM_FDSVoiceMovingWheel)->Arg (1024);
+BENCHMARK (BM_FDSVoiceMovingWheel)->Args ({ 1024, 32 })->Args ({ 1024, 128 });

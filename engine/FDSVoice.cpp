@@ -168,13 +168,18 @@ void FDSVoice::useIncrementsFor (double frequency, double sampleRate, int modGai
     if (frequency == incrementFrequency && sampleRate == incrementSampleRate && modGain == incrementModGain)
         return;
 
+    // A moving wheel changes only the frequency: the multipliers stay.
+    if (modGain != incrementModGain)
+        for (int biasedCounter = 0; biasedCounter < 128; ++biasedCounter)
+            multipliers[(size_t) biasedCounter] = modPitchMultiplier (biasedCounter - ModStepTable::counterBias, modGain);
+
     incrementFrequency = frequency;
     incrementSampleRate = sampleRate;
     incrementReciprocalRate = 1.0 / sampleRate;
     incrementModGain = modGain;
 
     incrementsComplete = false;
-    incrementsFresh = true;
+    samplesWithIncrements = 0;
 
     if (++incrementGeneration == 0)
     {
@@ -190,8 +195,7 @@ void FDSVoice::useIncrementsFor (double frequency, double sampleRate, int modGai
 void FDSVoice::computeIncrement (int biasedCounter) noexcept
 {
     const auto i = static_cast<size_t> (biasedCounter);
-    const auto multiplier = modPitchMultiplier (biasedCounter - ModStepTable::counterBias, incrementModGain);
-    const double product = incrementFrequency * static_cast<double> (multiplier);
+    const double product = incrementFrequency * static_cast<double> (multipliers[i]);
     const double estimate = product * incrementReciprocalRate;
     const auto low = static_cast<float> (estimate * (1.0 - 0x1p-50));
     const auto high = static_cast<float> (estimate * (1.0 + 0x1p-50));
@@ -332,8 +336,9 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
             modEnv.holdSustain();
             useIncrementsFor (frequency, sr, modGainFor (modEnv.getSustainLevel(), modDepth));
 
-            // Every increment at once, when the run is long enough to pay for them.
-            if (! incrementsComplete && span.end - i >= 128)
+            // Increments are made as the counter reaches them; once the pitch and the gain
+            // have held for a while, every one at once, and the lookups need no check.
+            if (! incrementsComplete && samplesWithIncrements >= 256)
                 prepareAllIncrements();
 
             const float level = carrierEnv.getSustainLevel() * gain * velocity * 0.2f;
@@ -351,21 +356,9 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
                     counters[(size_t) k] = (std::uint8_t) biasedCounter;
                 }
 
-                // Right after a change of pitch or gain (a moving wheel) nearly every lookup
-                // would miss and mispredict: the increments are then simply computed.
-                if (incrementsComplete)
-                {
-                }
-                else if (incrementsFresh)
-                {
-                    for (int k = 0; k < n; ++k)
-                        computeIncrement (counters[(size_t) k]);
-                }
-                else
-                {
+                if (! incrementsComplete)
                     for (int k = 0; k < n; ++k)
                         prepareIncrement (counters[(size_t) k]);
-                }
 
                 const auto* ready = increments.data();
 
@@ -412,7 +405,7 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
             break;
     }
 
-    incrementsFresh = false;
+    samplesWithIncrements += span.end - span.start;
     modCounter = biasedCounter - ModStepTable::counterBias;
     modTablePosition = position;
     modAccumulator = static_cast<int> (accumulator);

@@ -23,10 +23,11 @@ inline double powerOfTwo (int n) noexcept
     return x;
 }
 
-// Whether a value in [0, 2^63) is a whole number.
+// Whether a value in [0, 2^62) is a whole number. Through the signed conversions, which
+// are single instructions where the unsigned ones are not.
 inline bool isWhole (double x) noexcept
 {
-    return (double) (std::uint64_t) x == x;
+    return (double) (std::int64_t) x == x;
 }
 } // namespace ModClockDetail
 
@@ -78,8 +79,8 @@ public:
     }
 
     ExactModClock (double ticksPerSample, double accumulatorValue) noexcept
-        : ticks ((std::uint64_t) (ticksPerSample * unitScale)),
-          acc ((std::uint64_t) (accumulatorValue * unitScale))
+        : ticks ((std::uint64_t) (std::int64_t) (ticksPerSample * unitScale)),
+          acc ((std::uint64_t) (std::int64_t) (accumulatorValue * unitScale))
     {
     }
 
@@ -90,7 +91,7 @@ public:
         return (std::int64_t) (sum >> stepShift);
     }
 
-    double accumulator() const noexcept { return (double) acc * (1.0 / unitScale); }
+    double accumulator() const noexcept { return (double) (std::int64_t) acc * (1.0 / unitScale); }
 
 private:
     static constexpr double unitScale = 281474976710656.0; // 2^48
@@ -124,8 +125,8 @@ public:
         : exponent (ModClockDetail::exponentOf (ticksPerSample)),
           shift (56 - exponent),
           mask ((std::uint64_t { 1 } << shift) - 1),
-          ticks ((std::uint64_t) (ticksPerSample * ModClockDetail::powerOfTwo (52 - exponent))),
-          acc ((std::uint64_t) (accumulatorValue * ModClockDetail::powerOfTwo (52 - exponent)))
+          ticks ((std::uint64_t) (std::int64_t) (ticksPerSample * ModClockDetail::powerOfTwo (52 - exponent))),
+          acc ((std::uint64_t) (std::int64_t) (accumulatorValue * ModClockDetail::powerOfTwo (52 - exponent)))
     {
     }
 
@@ -147,7 +148,7 @@ public:
         return (std::int64_t) (sum >> shift);
     }
 
-    double accumulator() const noexcept { return (double) acc * ModClockDetail::powerOfTwo (exponent - 52); }
+    double accumulator() const noexcept { return (double) (std::int64_t) acc * ModClockDetail::powerOfTwo (exponent - 52); }
 
 private:
     int exponent;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/ModWavePresets.h"
 #include "engine/ModulationUnit.h"
@@ -50,7 +51,15 @@ public:
         built = true;
     }
 
-    bool isBuiltFor (const ModTable& table) const noexcept { return built && source == table; }
+    // Asked by every voice in every render: four word compares, no library call.
+    bool isBuiltFor (const ModTable& table) const noexcept
+    {
+        static_assert (sizeof (ModTable) == 4 * sizeof (std::uint64_t));
+        std::uint64_t a[4], b[4];
+        std::memcpy (a, source.data(), sizeof a);
+        std::memcpy (b, table.data(), sizeof b);
+        return built && ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+    }
 
     // Performs `steps` table steps: the position advances and the biased counter follows.
     // ShortRuns promises that steps is at most maxRun.

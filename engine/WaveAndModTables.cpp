@@ -122,12 +122,19 @@ void buildMorphShape (int base, PresetMorphCache& cache)
         const float magnitude = std::abs (u);
         cache.shape[(size_t) j] = u;
 
-        int m = 0;
-        while (m < cache.numMagnitudes && ! (cache.magnitudes[(size_t) m] == magnitude))
-            ++m;
+        // Every base is symmetric about its quarter and half periods, so an equal magnitude
+        // can only sit at one of these earlier steps; each is compared, not assumed equal.
+        int m = -1;
 
-        if (m == cache.numMagnitudes)
-            cache.magnitudes[(size_t) cache.numMagnitudes++] = magnitude;
+        for (const int mirror : { 32 - j, j - 32, 64 - j })
+            if (m < 0 && mirror >= 0 && mirror < j && std::abs (cache.shape[(size_t) mirror]) == magnitude)
+                m = cache.magnitudeOf[(size_t) mirror];
+
+        if (m < 0)
+        {
+            m = cache.numMagnitudes++;
+            cache.magnitudes[(size_t) m] = magnitude;
+        }
 
         cache.magnitudeOf[(size_t) j] = (std::uint8_t) m;
     }
