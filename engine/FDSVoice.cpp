@@ -1,5 +1,6 @@
 #include "engine/FDSVoice.h"
 
+#include "engine/ChannelMix.h"
 #include "engine/FDSSound.h"
 #include "engine/ModClock.h"
 #include "engine/ModulationUnit.h"
@@ -13,6 +14,7 @@ namespace
 {
 constexpr double fdsClockHz = 1789773.0;
 constexpr double fallbackSampleRate = 44100.0;
+constexpr int shortSpan = 8;
 
 // Every wave step's level, s / 63 * 2 - 1 in single precision, looked up rather than divided per sample.
 constexpr std::array<float, 256> makeWaveLevels()
@@ -165,9 +167,12 @@ double FDSVoice::ticksPerSample (double sampleRate)
 void FDSVoice::useIncrementsFor (double frequency, double sampleRate, int modGain) noexcept
 {
     // Compared as values: a frequency of the same value gives the same increments.
-    if (frequency == incrementFrequency && sampleRate == incrementSampleRate && modGain == incrementModGain)
-        return;
+    if (frequency != incrementFrequency || sampleRate != incrementSampleRate || modGain != incrementModGain)
+        startIncrements (frequency, sampleRate, modGain);
+}
 
+void FDSVoice::startIncrements (double frequency, double sampleRate, int modGain) noexcept
+{
     // A moving wheel changes only the frequency: the multipliers stay.
     if (modGain != incrementModGain)
         for (int biasedCounter = 0; biasedCounter < 128; ++biasedCounter)
@@ -342,6 +347,24 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
                 prepareAllIncrements();
 
             const float level = carrierEnv.getSustainLevel() * gain * velocity * 0.2f;
+
+            // A few samples (a host's tiny blocks, a sub-block between dense events) in one
+            // pass: the chunk loops would cost more to set up than they save.
+            if (span.end - i <= shortSpan)
+            {
+                for (; i < span.end; ++i)
+                {
+                    stepModulation();
+                    prepareIncrement (biasedCounter);
+                    const float s = level * stepPhase (increments[(size_t) biasedCounter]);
+
+                    for (int channel = 0; channel < span.numChannels; ++channel)
+                        span.channels[channel][i] += s;
+                }
+
+                break;
+            }
+
             constexpr int chunkSize = 64;
             std::array<std::uint8_t, chunkSize> counters;
             std::array<float, chunkSize> mono;
@@ -366,12 +389,7 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
                     mono[(size_t) k] = level * stepPhase (ready[counters[(size_t) k]]);
 
                 for (int channel = 0; channel < span.numChannels; ++channel)
-                {
-                    auto* out = span.channels[channel] + i;
-
-                    for (int k = 0; k < n; ++k)
-                        out[k] += mono[(size_t) k];
-                }
+                    addToChannel (span.channels[channel] + i, mono.data(), n);
 
                 i += n;
             }

@@ -52,7 +52,8 @@ private:
     forcedinline void prepareIncrement (int biasedCounter) noexcept;
     forcedinline void computeIncrement (int biasedCounter) noexcept;
     void prepareAllIncrements() noexcept;
-    void useIncrementsFor (double frequency, double sampleRate, int modGain) noexcept;
+    forcedinline void useIncrementsFor (double frequency, double sampleRate, int modGain) noexcept;
+    void startIncrements (double frequency, double sampleRate, int modGain) noexcept;
 
     VoiceParameters* voiceParams;
     VoiceEnvelope carrierEnv;
