@@ -197,7 +197,7 @@ void FDSVoice::startIncrements (double frequency, double sampleRate, int modGain
 // the rate's reciprocal the quotient is off by at most 3 units of 2^-53 (relative); every
 // double within 2^-50 of that estimate, the division's own result among them, then rounds
 // to one float when both ends of that range do. Only otherwise is the division done.
-void FDSVoice::computeIncrement (int biasedCounter) noexcept
+void FDSVoice::computeIncrement (std::int64_t biasedCounter) noexcept
 {
     const auto i = static_cast<size_t> (biasedCounter);
     const double product = incrementFrequency * static_cast<double> (multipliers[i]);
@@ -211,7 +211,7 @@ void FDSVoice::computeIncrement (int biasedCounter) noexcept
     incrementStamps[i] = incrementGeneration;
 }
 
-void FDSVoice::prepareIncrement (int biasedCounter) noexcept
+void FDSVoice::prepareIncrement (std::int64_t biasedCounter) noexcept
 {
     if (incrementStamps[static_cast<size_t> (biasedCounter)] != incrementGeneration)
         computeIncrement (biasedCounter);
@@ -301,8 +301,8 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
     const auto frequency = incrementFrequency;
     const auto sr = incrementSampleRate;
 
-    int biasedCounter = juce::jlimit (modCounterMin, modCounterMax, modCounter) + ModStepTable::counterBias;
-    int position = modTablePosition;
+    std::int64_t biasedCounter = juce::jlimit (modCounterMin, modCounterMax, modCounter) + ModStepTable::counterBias;
+    std::int64_t position = modTablePosition;
     std::int64_t accumulator = modAccumulator;
     float phase = carrierPhase;
 
@@ -314,7 +314,8 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
     };
 
     // The increment is never negative, so the phase never drops below 0.
-    const auto stepPhase = [&] (float increment)
+    // The phase lies in [0, 64) afterwards: its whole part is its own remainder modulo 64.
+    const auto advancePhase = [&] (float increment)
     {
         phase += increment;
 
@@ -326,9 +327,10 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
                 phase -= 64.0f;
         }
 
-        // The phase lies in [0, 64): its whole part modulo 64 is its low six bits.
-        return waveLevels[wave[static_cast<size_t> (static_cast<int> (phase) & 63)]];
+        return static_cast<size_t> (static_cast<std::int64_t> (phase));
     };
+
+    const auto stepPhase = [&] (float increment) { return waveLevels[wave[advancePhase (increment)]]; };
 
     int i = span.start;
 
@@ -369,6 +371,12 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
             std::array<std::uint8_t, chunkSize> counters;
             std::array<float, chunkSize> mono;
 
+            // Each step's level already scaled: the same one product as level * its level.
+            std::array<float, 64> scaledSteps;
+
+            for (size_t j = 0; j < scaledSteps.size(); ++j)
+                scaledSteps[j] = level * waveLevels[wave[j]];
+
             while (i < span.end)
             {
                 const int n = juce::jmin (chunkSize, span.end - i);
@@ -386,7 +394,7 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
                 const auto* ready = increments.data();
 
                 for (int k = 0; k < n; ++k)
-                    mono[(size_t) k] = level * stepPhase (ready[counters[(size_t) k]]);
+                    mono[(size_t) k] = scaledSteps[advancePhase (ready[counters[(size_t) k]])];
 
                 for (int channel = 0; channel < span.numChannels; ++channel)
                     addToChannel (span.channels[channel] + i, mono.data(), n);
@@ -424,8 +432,8 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
     }
 
     samplesWithIncrements += span.end - span.start;
-    modCounter = biasedCounter - ModStepTable::counterBias;
-    modTablePosition = position;
+    modCounter = static_cast<int> (biasedCounter - ModStepTable::counterBias);
+    modTablePosition = static_cast<int> (position);
     modAccumulator = static_cast<int> (accumulator);
     carrierPhase = phase;
     return clock.accumulator();

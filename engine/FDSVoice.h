@@ -49,8 +49,8 @@ private:
 
     // Makes the phase increment of a biased counter (0..127), at the pitch and modulation
     // gain the increments were last set up for, ready in `increments`.
-    forcedinline void prepareIncrement (int biasedCounter) noexcept;
-    forcedinline void computeIncrement (int biasedCounter) noexcept;
+    forcedinline void prepareIncrement (std::int64_t biasedCounter) noexcept;
+    forcedinline void computeIncrement (std::int64_t biasedCounter) noexcept;
     void prepareAllIncrements() noexcept;
     forcedinline void useIncrementsFor (double frequency, double sampleRate, int modGain) noexcept;
     void startIncrements (double frequency, double sampleRate, int modGain) noexcept;

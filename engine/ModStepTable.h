@@ -63,8 +63,9 @@ public:
 
     // Performs `steps` table steps: the position advances and the biased counter follows.
     // ShortRuns promises that steps is at most maxRun.
+    // 64-bit position and counter: they index tables, and need no widening per step.
     template <bool ShortRuns = false>
-    void apply (int& position, int& biasedCounter, std::int64_t steps) const noexcept
+    void apply (std::int64_t& position, std::int64_t& biasedCounter, std::int64_t steps) const noexcept
     {
         if constexpr (! ShortRuns)
         {
@@ -75,13 +76,13 @@ public:
             }
         }
 
-        applyRun (position, biasedCounter, (int) steps);
+        applyRun (position, biasedCounter, steps);
     }
 
 private:
-    static constexpr std::size_t index (int position, int n) noexcept { return (std::size_t) (position * (maxRun + 1) + n); }
+    static constexpr std::size_t index (std::int64_t position, std::int64_t n) noexcept { return (std::size_t) (position * (maxRun + 1) + n); }
 
-    void applyRun (int& position, int& biasedCounter, int n) const noexcept
+    void applyRun (std::int64_t& position, std::int64_t& biasedCounter, std::int64_t n) const noexcept
     {
         const auto i = index (position, n);
         biasedCounter = ((biasedCounter & keeps[i]) + adds[i]) & 127;

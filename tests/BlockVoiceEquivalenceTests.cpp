@@ -384,8 +384,8 @@ TEST (BlockWiseVoice, FoldedTableStepsMatchTheOpcodesAppliedOneByOne)
                     expectedCounter = applyModOpcode (expectedCounter, table[(size_t) (expectedPosition >> 1)] & 7);
                 }
 
-                int actualPosition = position;
-                int biased = counter + ModStepTable::counterBias;
+                std::int64_t actualPosition = position;
+                std::int64_t biased = counter + ModStepTable::counterBias;
                 folded.apply (actualPosition, biased, steps);
                 ASSERT_EQ (actualPosition, expectedPosition);
                 ASSERT_EQ (biased - ModStepTable::counterBias, expectedCounter);
