@@ -2,6 +2,7 @@
 
 #include "engine/ChannelMix.h"
 #include "engine/FDSSound.h"
+#include "engine/FloatQuotient.h"
 #include "engine/ModClock.h"
 #include "engine/ModulationUnit.h"
 #include "engine/UsableSampleRate.h"
@@ -176,7 +177,7 @@ void FDSVoice::startIncrements (double frequency, double sampleRate, int modGain
     // A moving wheel changes only the frequency: the multipliers stay.
     if (modGain != incrementModGain)
         for (int biasedCounter = 0; biasedCounter < 128; ++biasedCounter)
-            multipliers[(size_t) biasedCounter] = modPitchMultiplier (biasedCounter - ModStepTable::counterBias, modGain);
+            multipliers[(size_t) biasedCounter] = static_cast<double> (modPitchMultiplier (biasedCounter - ModStepTable::counterBias, modGain));
 
     incrementFrequency = frequency;
     incrementSampleRate = sampleRate;
@@ -184,7 +185,6 @@ void FDSVoice::startIncrements (double frequency, double sampleRate, int modGain
     incrementModGain = modGain;
 
     incrementsComplete = false;
-    samplesWithIncrements = 0;
 
     if (++incrementGeneration == 0)
     {
@@ -193,21 +193,10 @@ void FDSVoice::startIncrements (double frequency, double sampleRate, int modGain
     }
 }
 
-// freq * M / sr in double, rounded to float, without the divider in nearly every case. With
-// the rate's reciprocal the quotient is off by at most 3 units of 2^-53 (relative); every
-// double within 2^-50 of that estimate, the division's own result among them, then rounds
-// to one float when both ends of that range do. Only otherwise is the division done.
 void FDSVoice::computeIncrement (std::int64_t biasedCounter) noexcept
 {
     const auto i = static_cast<size_t> (biasedCounter);
-    const double product = incrementFrequency * static_cast<double> (multipliers[i]);
-    const double estimate = product * incrementReciprocalRate;
-    const auto low = static_cast<float> (estimate * (1.0 - 0x1p-50));
-    const auto high = static_cast<float> (estimate * (1.0 + 0x1p-50));
-
-    // Far from the subnormal range, so the error bound holds; 0 is exact.
-    const bool settled = low == high && (estimate == 0.0 || estimate >= 0x1p-900);
-    increments[i] = settled ? low : static_cast<float> (product / incrementSampleRate);
+    increments[i] = FloatQuotient::of (incrementFrequency * multipliers[i], incrementSampleRate, incrementReciprocalRate);
     incrementStamps[i] = incrementGeneration;
 }
 
@@ -276,11 +265,43 @@ void FDSVoice::renderBlock (float* const* channels, int numChannels, int startSa
     }
 }
 
+// All 128 at once, as computeIncrement makes each (FloatQuotient::of), in loops without
+// branches: a new wheel position costs one pass, not a missed lookup per counter value.
 void FDSVoice::prepareAllIncrements() noexcept
 {
-    for (int biasedCounter = 0; biasedCounter < 128; ++biasedCounter)
-        computeIncrement (biasedCounter);
+    const double frequency = incrementFrequency;
+    const double reciprocal = incrementReciprocalRate;
 
+    // Every estimate with a multiplier of 1 or more (up to 255) lies far above the smallest
+    // one FloatQuotient settles, unless the rate is absurd; a multiplier of 0 gives 0.
+    if (! (frequency * reciprocal >= 0x1p-890))
+    {
+        for (int biasedCounter = 0; biasedCounter < 128; ++biasedCounter)
+            computeIncrement (biasedCounter);
+
+        incrementsComplete = true;
+        return;
+    }
+
+    std::array<float, 128> high;
+    int unsettled = 0;
+
+    for (size_t i = 0; i < 128; ++i)
+    {
+        const double estimate = frequency * multipliers[i] * reciprocal;
+        increments[i] = static_cast<float> (estimate * FloatQuotient::lowEnd);
+        high[i] = static_cast<float> (estimate * FloatQuotient::highEnd);
+    }
+
+    for (size_t i = 0; i < 128; ++i)
+        unsettled |= increments[i] != high[i] ? 1 : 0;
+
+    if (unsettled != 0)
+        for (size_t i = 0; i < 128; ++i)
+            if (increments[i] != high[i])
+                increments[i] = static_cast<float> (frequency * multipliers[i] / incrementSampleRate);
+
+    incrementStamps.fill (incrementGeneration);
     incrementsComplete = true;
 }
 
@@ -343,9 +364,8 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
             modEnv.holdSustain();
             useIncrementsFor (frequency, sr, modGainFor (modEnv.getSustainLevel(), modDepth));
 
-            // Increments are made as the counter reaches them; once the pitch and the gain
-            // have held for a while, every one at once, and the lookups need no check.
-            if (! incrementsComplete && samplesWithIncrements >= 256)
+            // Every increment at once, so the lookups need no check.
+            if (! incrementsComplete)
                 prepareAllIncrements();
 
             const float level = carrierEnv.getSustainLevel() * gain * velocity * 0.2f;
@@ -431,7 +451,6 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
             break;
     }
 
-    samplesWithIncrements += span.end - span.start;
     modCounter = static_cast<int> (biasedCounter - ModStepTable::counterBias);
     modTablePosition = static_cast<int> (position);
     modAccumulator = static_cast<int> (accumulator);

@@ -84,7 +84,7 @@ private:
     // each filled when first needed: only the pitch, the rate and the modulation gain decide
     // an increment, and an entry stamped with an older generation is stale.
     ModStepTable modSteps;
-    std::array<std::uint8_t, 128> multipliers {}; // the pitch multiplier of each counter value at incrementModGain
+    std::array<double, 128> multipliers {}; // the pitch multiplier of each counter value at incrementModGain
     std::array<float, 128> increments {};
     std::array<std::uint32_t, 128> incrementStamps {};
     std::uint32_t incrementGeneration = 0;
@@ -93,7 +93,6 @@ private:
     double incrementReciprocalRate = 0.0;
     int incrementModGain = -1;
     bool incrementsComplete = false; // every entry holds the current generation's increment
-    int samplesWithIncrements = 0;   // rendered since the pitch or the gain last changed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FDSVoice)
 };

@@ -3,6 +3,7 @@
 #include "ReferenceFDSVoice.h"
 #include "engine/FDSSound.h"
 #include "engine/FDSVoice.h"
+#include "engine/FloatQuotient.h"
 #include "engine/ModClock.h"
 #include "engine/ModStepTable.h"
 #include "engine/VoiceEnvelope.h"
@@ -394,4 +395,36 @@ TEST (BlockWiseVoice, FoldedTableStepsMatchTheOpcodesAppliedOneByOne)
         table[(size_t) uniformInt (rng, 0, 31)] ^= 1;
         EXPECT_FALSE (folded.isBuiltFor (table));
     }
+}
+
+TEST (BlockWiseVoice, QuotientFromTheReciprocalIsTheRoundedDivision)
+{
+    Rng rng { 13 };
+    std::uniform_real_distribution<double> frequency { 2.0, 60000.0 };
+
+    for (int run = 0; run < 1'000'000; ++run)
+    {
+        const double rate = randomSampleRate (rng) * (chance (rng, 0.1) ? 10.0 : 1.0);
+        const double product = frequency (rng) * (double) uniformInt (rng, 0, 255);
+        const float expected = static_cast<float> (product / rate);
+        const float actual = FloatQuotient::of (product, rate, 1.0 / rate);
+        ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << product << " / " << rate;
+    }
+
+    // Quotients at, and a double's last places beside, the midpoint between two floats:
+    // the estimate cannot settle these, so the division decides.
+    // Ties that go down and ties that go up to the even neighbour; reciprocals rounded
+    // down (1/3) and up (1/5).
+    // (5 and 1.5 + 3 * 2^-24, one place below, is one where the estimate alone is wrong.)
+    for (const double divisor : { 3.0, 5.0, 7.0, 11.0, 13.0, 22050.0, 44100.0, 48000.0, 96000.0 })
+        for (const double midpoint : { 1.0 + 0x1p-24, 1.0 + 3 * 0x1p-24, 1.5 + 0x1p-24, 1.5 + 3 * 0x1p-24,
+                                       0.75 + 0x1p-26, 0.75 + 3 * 0x1p-26, 1000.0 + 0x1p-15, 1000.0 + 3 * 0x1p-15 })
+            for (int offset = -6; offset <= 6; ++offset)
+            {
+                const double quotient = midpoint + offset * midpoint * 0x1p-53;
+                const double product = quotient * divisor;
+                const float expected = static_cast<float> (product / divisor);
+                const float actual = FloatQuotient::of (product, divisor, 1.0 / divisor);
+                ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << product << " / " << divisor;
+            }
 }
