@@ -244,9 +244,7 @@ void FDSVoice::renderBlock (float* const* channels, int numChannels, int startSa
     if (! modSteps.isBuiltFor (params.modTable))
         modSteps.build (params.modTable);
 
-    useIncrementsFor (currentFrequency (params), sr, incrementModGain < 0 ? 0 : incrementModGain);
-
-    const Span span { channels, numChannels, startSample, startSample + numSamples };
+    const Span span { channels, numChannels, startSample, startSample + numSamples, currentFrequency (params), sr };
     // Up to maxRun 16-tick steps per sample, so up to as many table steps: one folded run.
     const bool shortRuns = ticks < 16.0 * ModStepTable::maxRun;
 
@@ -308,9 +306,8 @@ void FDSVoice::prepareAllIncrements() noexcept
 // nextSample's steps for a run of samples, with all that the block fixes read once: the
 // parameters, the pitch, the rate. While both envelopes sustain, nothing but the
 // modulation unit changes the sound, so those samples go in chunks: first the modulation
-// unit runs through the chunk, then every increment the chunk needs is made ready, then
-// the phase and the output run, and last the chunk is added into each channel. Each loop
-// carries only its own short chain of state.
+// unit runs through the chunk, then the phase and the output, and last the chunk is added
+// into each channel. Each loop carries only its own short chain of state.
 template <bool ShortRuns, typename Clock>
 double FDSVoice::renderSamples (Clock clock, const Span& span)
 {
@@ -319,8 +316,8 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
     const auto gain = params.gain;
     const auto modDepth = params.modDepth;
     const auto* wave = params.wave.data();
-    const auto frequency = incrementFrequency;
-    const auto sr = incrementSampleRate;
+    const auto frequency = span.frequency;
+    const auto sr = span.sampleRate;
 
     std::int64_t biasedCounter = juce::jlimit (modCounterMin, modCounterMax, modCounter) + ModStepTable::counterBias;
     std::int64_t position = modTablePosition;
@@ -334,8 +331,8 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
         modSteps.apply<ShortRuns> (position, biasedCounter, accumulated >> 12);
     };
 
-    // The increment is never negative, so the phase never drops below 0.
-    // The phase lies in [0, 64) afterwards: its whole part is its own remainder modulo 64.
+    // The increment is never negative, so the phase stays in [0, 64), and its whole part is
+    // its own remainder modulo 64.
     const auto advancePhase = [&] (float increment)
     {
         phase += increment;
@@ -364,9 +361,11 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
             modEnv.holdSustain();
             useIncrementsFor (frequency, sr, modGainFor (modEnv.getSustainLevel(), modDepth));
 
-            // Every increment at once, so the lookups need no check.
+            // Every increment at once, so the lookups below need no check.
             if (! incrementsComplete)
                 prepareAllIncrements();
+
+            const auto* ready = increments.data();
 
             const float level = carrierEnv.getSustainLevel() * gain * velocity * 0.2f;
 
@@ -377,8 +376,7 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
                 for (; i < span.end; ++i)
                 {
                     stepModulation();
-                    prepareIncrement (biasedCounter);
-                    const float s = level * stepPhase (increments[(size_t) biasedCounter]);
+                    const float s = level * stepPhase (ready[biasedCounter]);
 
                     for (int channel = 0; channel < span.numChannels; ++channel)
                         span.channels[channel][i] += s;
@@ -406,12 +404,6 @@ double FDSVoice::renderSamples (Clock clock, const Span& span)
                     stepModulation();
                     counters[(size_t) k] = (std::uint8_t) biasedCounter;
                 }
-
-                if (! incrementsComplete)
-                    for (int k = 0; k < n; ++k)
-                        prepareIncrement (counters[(size_t) k]);
-
-                const auto* ready = increments.data();
 
                 for (int k = 0; k < n; ++k)
                     mono[(size_t) k] = scaledSteps[advancePhase (ready[counters[(size_t) k]])];

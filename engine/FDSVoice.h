@@ -27,13 +27,15 @@ public:
     float nextSample();
 
 private:
-    // The output channels and the samples of one render call.
+    // The output channels, the samples, the pitch and the rate of one render call.
     struct Span
     {
         float* const* channels;
         int numChannels;
         int start;
         int end;
+        double frequency;
+        double sampleRate;
     };
 
     void renderBlock (float* const* channels, int numChannels, int startSample, int numSamples);
