@@ -82,9 +82,10 @@ private:
     double clockCacheRate = 0.0;
     double clockTicksPerSample = 0.0;
 
-    // The table's steps folded into runs, and the phase increment of each counter value,
-    // each filled when first needed: only the pitch, the rate and the modulation gain decide
-    // an increment, and an entry stamped with an older generation is stale.
+    // The table's steps folded into runs, and the phase increment of each counter value:
+    // only the pitch, the rate and the modulation gain decide an increment. While both
+    // envelopes sustain all 128 are made at once; otherwise each when first needed, and an
+    // entry stamped with an older generation is stale.
     ModStepTable modSteps;
     std::array<double, 128> multipliers {}; // the pitch multiplier of each counter value at incrementModGain
     std::array<float, 128> increments {};
