@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ParameterRefs.h"
+#include "engine/PresetMorphCache.h"
 #include "engine/VoiceParameterTranslation.h"
 #include "engine/WaveAndModTables.h"
 #include "tests/ParameterTreeFixture.h"
@@ -49,6 +50,55 @@ void translateWithResolvedRefs (benchmark::State& state)
     label (state);
 }
 
+// What the processor runs in a block after a parameter changed: the resolved pointers and
+// the preset-morph cache, with the preset and the amount as they were (another parameter
+// moved) or with a new amount every time.
+void translateWithMorphCache (benchmark::State& state)
+{
+    ParameterTreeHost host;
+    configure (host, (int) state.range (0), state.range (1) != 0);
+    const ParameterRefs refs { host.tree };
+    PresetMorphCache cache;
+    VoiceParameters vp;
+
+    for (auto _ : state)
+    {
+        updateWaveAndModTables (refs, vp, cache);
+        updateVoiceParameters (refs, vp);
+        benchmark::DoNotOptimize (vp);
+        benchmark::ClobberMemory();
+    }
+
+    label (state);
+}
+
+void translateWithMorphCacheNewAmount (benchmark::State& state)
+{
+    ParameterTreeHost host;
+    configure (host, 1, false);
+    const ParameterRefs refs { host.tree };
+    PresetMorphCache cache;
+    VoiceParameters vp;
+    auto* amount = refs.carrierMorphAmount;
+    const float normalised[] { amount->convertTo0to1 (0.5f), amount->convertTo0to1 (0.25f) };
+    int next = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        amount->setValueNotifyingHost (normalised[next]);
+        next ^= 1;
+        state.ResumeTiming();
+
+        updateWaveAndModTables (refs, vp, cache);
+        updateVoiceParameters (refs, vp);
+        benchmark::DoNotOptimize (vp);
+        benchmark::ClobberMemory();
+    }
+
+    state.SetLabel ("PresetMorph, sine base, new amount each time");
+}
+
 // The tree overload: each parameter the settings need is looked up by id on every call.
 void translateWithTreeLookups (benchmark::State& state)
 {
@@ -69,4 +119,6 @@ void translateWithTreeLookups (benchmark::State& state)
 } // namespace
 
 BENCHMARK (translateWithResolvedRefs)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (translateWithMorphCache)->ArgsProduct ({ { 1 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (translateWithMorphCacheNewAmount)->Unit (benchmark::kMicrosecond);
 BENCHMARK (translateWithTreeLookups)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);

@@ -43,8 +43,9 @@ constexpr std::uint8_t modPitchMultiplier (int counter, int gain) noexcept
 {
     int t = std::clamp (counter, modCounterMin, modCounterMax) * std::clamp (gain, 0, 63);
 
-    if ((t & 0xF) != 0 && (t & 0x800) == 0)
-        t += 32;
+    // 32 is added when the low nibble is not zero and bit 11 is clear; written without a
+    // branch, since the voices take this for every new counter value.
+    t += (int) (((t & 0xF) != 0) & ((t & 0x800) == 0)) << 5;
 
     // Unsigned shift keeps the result defined for negative products; the low byte is the same.
     return static_cast<std::uint8_t> ((static_cast<std::uint32_t> (t + 0x400) >> 4) & 0xFFu);

@@ -106,37 +106,92 @@ float morphBaseValue (int base, float x) noexcept
     }
 }
 
-template <typename Source>
-void presetMorphWave (const Source& source, Wave& wave)
+int morphBaseIndex (int base) noexcept
 {
-    const int base = value (source.get (&R::carrierPreset, ParamIds::carrierPreset), morphTriangle);
-    const float amount = value (source.get (&R::carrierMorphAmount, ParamIds::carrierMorphAmount), 0.0f);
+    return base == morphTriangle || base == morphSawtooth ? base : 2;
+}
 
-    const auto exponent = (float) std::pow (10.0, (double) juce::jlimit (-1.0f, 1.0f, amount));
-    // The thresholds are compared in double, as the real numbers they stand for.
-    const bool shaped = (double) std::abs (amount) > 1.0e-6;
+void buildMorphShape (int base, PresetMorphCache& cache)
+{
+    cache.numMagnitudes = 0;
 
     for (int j = 0; j < numSteps; ++j)
     {
         const float x = (float) j / 64.0f;
         const float u = morphBaseValue (base, x);
+        const float magnitude = std::abs (u);
+        cache.shape[(size_t) j] = u;
+
+        // Every base is symmetric about its quarter and half periods, so an equal magnitude
+        // can only sit at one of these earlier steps; each is compared, not assumed equal.
+        int m = -1;
+
+        for (const int mirror : { 32 - j, j - 32, 64 - j })
+            if (m < 0 && mirror >= 0 && mirror < j && std::abs (cache.shape[(size_t) mirror]) == magnitude)
+                m = cache.magnitudeOf[(size_t) mirror];
+
+        if (m < 0)
+        {
+            m = cache.numMagnitudes++;
+            cache.magnitudes[(size_t) m] = magnitude;
+        }
+
+        cache.magnitudeOf[(size_t) j] = (std::uint8_t) m;
+    }
+
+    cache.shapeBase = base;
+    cache.hasShape = true;
+}
+
+template <typename Source>
+void presetMorphWave (const Source& source, Wave& wave, PresetMorphCache& cache)
+{
+    const int base = morphBaseIndex (value (source.get (&R::carrierPreset, ParamIds::carrierPreset), morphTriangle));
+    const float amount = value (source.get (&R::carrierMorphAmount, ParamIds::carrierMorphAmount), 0.0f);
+
+    if (! cache.hasShape || cache.shapeBase != base)
+    {
+        buildMorphShape (base, cache);
+        cache.hasWave = false;
+    }
+
+    if (cache.hasWave && cache.waveAmount == amount)
+    {
+        wave = cache.wave;
+        return;
+    }
+
+    const auto exponent = (float) std::pow (10.0, (double) juce::jlimit (-1.0f, 1.0f, amount));
+    // The thresholds are compared in double, as the real numbers they stand for.
+    const bool shaped = (double) std::abs (amount) > 1.0e-6;
+
+    // Each distinct magnitude's power, taken once: equal inputs give equal powers.
+    std::array<float, numSteps> powers {};
+
+    if (shaped)
+        for (int m = 0; m < cache.numMagnitudes; ++m)
+        {
+            const float magnitude = cache.magnitudes[(size_t) m];
+            powers[(size_t) m] = (double) magnitude < 1.0e-9 ? 0.0f : (float) std::pow ((double) magnitude, (double) exponent);
+        }
+
+    for (int j = 0; j < numSteps; ++j)
+    {
+        const float u = cache.shape[(size_t) j];
         float v = u;
 
         if (shaped)
         {
-            const float magnitude = std::abs (u);
-
-            if ((double) magnitude < 1.0e-9)
-                v = 0.0f;
-            else
-            {
-                const auto powered = (float) std::pow ((double) magnitude, (double) exponent);
-                v = u >= 0.0f ? powered : -powered;
-            }
+            const float powered = powers[cache.magnitudeOf[(size_t) j]];
+            v = (double) std::abs (u) < 1.0e-9 ? 0.0f : (u >= 0.0f ? powered : -powered);
         }
 
         wave[(size_t) j] = quantiseWaveStep (juce::jlimit (-1.0f, 1.0f, v));
     }
+
+    cache.wave = wave;
+    cache.waveAmount = amount;
+    cache.hasWave = true;
 }
 
 template <typename Source>
@@ -156,11 +211,11 @@ void freeDrawWave (const Source& source, Wave& wave)
 }
 
 template <typename Source>
-void carrierWave (const Source& source, Wave& wave)
+void carrierWave (const Source& source, Wave& wave, PresetMorphCache& morphCache)
 {
     switch (value (source.get (&R::carrierMode, ParamIds::carrierMode), carrierAdditive))
     {
-        case carrierPresetMorph: presetMorphWave (source, wave); break;
+        case carrierPresetMorph: presetMorphWave (source, wave, morphCache); break;
         case carrierPulseShape:  pulseWave (source, wave); break;
         case carrierFreeDraw:    freeDrawWave (source, wave); break;
         default:                 additiveWave (source, wave); break;
@@ -210,22 +265,29 @@ std::uint16_t modulationRate (const Source& source)
 }
 
 template <typename Source>
-void rebuild (const Source& source, VoiceParameters& voiceParams)
+void rebuild (const Source& source, VoiceParameters& voiceParams, PresetMorphCache& morphCache)
 {
-    carrierWave (source, voiceParams.wave);
+    carrierWave (source, voiceParams.wave, morphCache);
     modulationTable (source, voiceParams.modTable);
     voiceParams.modRate = modulationRate (source);
 }
 } // namespace
 
+void updateWaveAndModTables (const ParameterRefs& params, VoiceParameters& voiceParams, PresetMorphCache& morphCache)
+{
+    rebuild (ResolvedParameterSource { params }, voiceParams, morphCache);
+}
+
 void updateWaveAndModTables (const ParameterRefs& params, VoiceParameters& voiceParams)
 {
-    rebuild (ResolvedParameterSource { params }, voiceParams);
+    PresetMorphCache fresh;
+    updateWaveAndModTables (params, voiceParams, fresh);
 }
 
 void updateWaveAndModTables (juce::AudioProcessorValueTreeState& tree, VoiceParameters& voiceParams)
 {
-    rebuild (TreeParameterSource { tree }, voiceParams);
+    PresetMorphCache fresh;
+    rebuild (TreeParameterSource { tree }, voiceParams, fresh);
 }
 
 void buildAdditiveWave (const ParameterRefs& params, std::array<std::uint8_t, 64>& wave)

@@ -56,7 +56,7 @@ NewProjectAudioProcessor::NewProjectAudioProcessor()
 
     applyColourThemeFromSettings();
 
-    updateWaveAndModTables (params, voiceParams);
+    updateWaveAndModTables (params, voiceParams, morphCache);
     updateVoiceParameters (params, voiceParams);
 }
 
@@ -106,6 +106,7 @@ void NewProjectAudioProcessor::prepareToPlay (double sampleRate, int)
     lowpassCoeff = OutputLowpass::coefficientFor (sampleRate);
     lowpassStateL = 0.0f;
     lowpassStateR = 0.0f;
+    parameterChanges.markChanged();
 }
 
 void NewProjectAudioProcessor::releaseResources() {}
@@ -122,9 +123,14 @@ void NewProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         return;
     }
 
-    updateWaveAndModTables (params, voiceParams);
-    updateVoiceParameters (params, voiceParams);
-    applyPolyphony();
+    // Nothing else feeds the translation or the voice count: unchanged parameters would
+    // rebuild the very same block.
+    if (parameterChanges.takeChanges())
+    {
+        updateWaveAndModTables (params, voiceParams, morphCache);
+        updateVoiceParameters (params, voiceParams);
+        applyPolyphony();
+    }
 
     buffer.clear();
     synth.renderBlock (buffer, midiMessages, 0, buffer.getNumSamples());

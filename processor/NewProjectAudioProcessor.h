@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "engine/ParameterRefs.h"
+#include "engine/PresetMorphCache.h"
 #include "engine/VoiceParameters.h"
+#include "processor/ParameterChangeCounter.h"
 #include "processor/VoiceSynthesiser.h"
 
 class NewProjectAudioProcessor final : public juce::AudioProcessor
@@ -55,8 +57,11 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    // Resolved once: the translation runs on the audio thread every block.
+    // Resolved once: the translation runs on the audio thread.
     ParameterRefs params;
+    // The translation runs in a block only when something changed since the last one.
+    ParameterChangeCounter parameterChanges { *this };
+    PresetMorphCache morphCache; // audio thread and constructor only
     // Declared after voiceParams so the voices, which point at it, go first.
     VoiceSynthesiser synth;
 

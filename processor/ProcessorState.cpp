@@ -51,5 +51,6 @@ void NewProjectAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // Taken whole or refused: nothing more to do either way.
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
-        replaceParameterStateFromXml (apvts, *xml);
+        if (replaceParameterStateFromXml (apvts, *xml))
+            parameterChanges.markChanged();
 }

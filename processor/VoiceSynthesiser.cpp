@@ -17,6 +17,22 @@ void VoiceSynthesiser::setNumUsableVoices (int count) noexcept
 {
     const juce::ScopedLock sl (lock);
     usableVoices = juce::jlimit (0, (int) maxVoices, count);
+
+    for (int i = usableVoices; i < voices.size(); ++i)
+        if (auto* voice = voices.getUnchecked (i); voice->isVoiceActive())
+            voice->stopNote (1.0f, false);
+}
+
+void VoiceSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    for (int i = 0, n = getNumUsableVoices(); i < n; ++i)
+        voices.getUnchecked (i)->renderNextBlock (outputAudio, startSample, numSamples);
+}
+
+void VoiceSynthesiser::renderVoices (juce::AudioBuffer<double>& outputAudio, int startSample, int numSamples)
+{
+    for (int i = 0, n = getNumUsableVoices(); i < n; ++i)
+        voices.getUnchecked (i)->renderNextBlock (outputAudio, startSample, numSamples);
 }
 
 int VoiceSynthesiser::getNumUsableVoices() const noexcept

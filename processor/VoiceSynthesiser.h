@@ -16,7 +16,8 @@ public:
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 
     // Only the first `count` voices (clamped to 0..maxVoices) may start notes; the others
-    // stay idle. Until this is called every voice may be used.
+    // are stopped at once and stay idle, so rendering passes them by. Until this is called
+    // every voice may be used.
     void setNumUsableVoices (int count) noexcept;
     int getNumUsableVoices() const noexcept;
 
@@ -39,6 +40,11 @@ protected:
     // The framework's choice, among the usable voices only.
     juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber,
                                            bool stealIfNoneAvailable) const override;
+
+    // The framework's rendering of every voice in turn, over the usable voices only: the
+    // others are silent, and a block of one sample need not call each of them.
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    void renderVoices (juce::AudioBuffer<double>& outputAudio, int startSample, int numSamples) override;
 
     // The framework's stealing heuristic unchanged, but among the usable voices and on the
     // stack: its own version empties its candidate list with clear(), which frees the

@@ -15,6 +15,7 @@ struct ProcessorTestAccess
     static float lowpassStateL (const NewProjectAudioProcessor& p) { return p.lowpassStateL; }
     static float lowpassStateR (const NewProjectAudioProcessor& p) { return p.lowpassStateR; }
     static const VoiceParameters& voiceParams (const NewProjectAudioProcessor& p) { return p.voiceParams; }
+    static VoiceParameters& writableVoiceParams (NewProjectAudioProcessor& p) { return p.voiceParams; }
     static VoiceSynthesiser& synth (NewProjectAudioProcessor& p) { return p.synth; }
 
     // The voice the synthesiser steals, and the one the framework's own choice would be.
