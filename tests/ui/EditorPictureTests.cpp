@@ -1,0 +1,119 @@
+#include "UiTestSupport.h"
+#include "EditorProbe.h"
+#include "WaveDisplayProbe.h"
+
+#include "engine/ParameterIds.h"
+#include "processor/ParameterLayout.h"
+#include "ui/ThemePalette.h"
+
+#include <string>
+
+#ifndef VELMORA_PICTURE_DIR
+ #error "the build names the folder the pictures go to"
+#endif
+
+// The whole editor as a person sees it, in every theme: size, where the sections are, and
+// pixels of the parts every theme colours differently. The pictures land in the build
+// folder for a look (the README's screenshot is one of them).
+namespace
+{
+using Rect = juce::Rectangle<int>;
+using VelmoraFDS::UI::ThemePalette;
+
+ThemePalette paletteOfTheme (int choiceIndex)
+{
+    return VelmoraFDS::UI::makeThemePalette (VelmoraFDS::UI::themeIdForChoiceIndex[(size_t) choiceIndex]);
+}
+
+juce::File pictureFile (int choiceIndex, bool custom)
+{
+    const auto name = juce::String (colorThemeNames[(size_t) choiceIndex]).replaceCharacter (' ', '-');
+    return juce::File (VELMORA_PICTURE_DIR).getChildFile ("editor-" + name + (custom ? "-custom" : "") + ".png");
+}
+
+void writePicture (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (image, out)) << file.getFullPathName();
+}
+
+// The centre of a rectangle of the component, in editor coordinates.
+juce::Point<int> inEditor (juce::Component& editor, juce::Component& c, juce::Point<int> local)
+{
+    return editor.getLocalPoint (&c, local);
+}
+
+// Where the slider draws its track: the middle row, 5 px in from each end of its layout.
+struct Track
+{
+    juce::Point<int> nearStart, nearEnd;
+};
+
+Track trackOf (juce::Component& editor, juce::Slider& slider)
+{
+    const auto bounds = slider.getLookAndFeel().getSliderLayout (slider).sliderBounds;
+    const auto y = bounds.getCentreY();
+    return { inEditor (editor, slider, { bounds.getX() + 9, y }), inEditor (editor, slider, { bounds.getRight() - 9, y }) };
+}
+
+// A point inside the heading's bar on the label's left edge.
+juce::Point<int> headingBar (juce::Component& editor, juce::Label& heading)
+{
+    return inEditor (editor, heading, { 1, heading.getHeight() / 2 });
+}
+
+// The middle of a bar's fill, for a bar at the top of its range.
+juce::Point<int> fullBar (juce::Component& editor, juce::Slider& bar)
+{
+    return inEditor (editor, bar, { bar.getWidth() / 2, bar.getHeight() / 2 });
+}
+
+::testing::AssertionResult shows (const juce::Image& image, juce::Point<int> p, juce::Colour colour, const char* what)
+{
+    auto result = pixelNear (image, p.x, p.y, colour, 2);
+    if (! result)
+        result << " (" << what << ")";
+    return result;
+}
+
+using EditorPicture = UiTest;
+} // namespace
+
+TEST_F (EditorPicture, EveryThemeColoursBackgroundTracksHeadingsAndWaveBars)
+{
+    for (int theme = 0; theme < (int) colorThemeNames.size(); ++theme)
+    {
+        setParameter (ParamIds::colorTheme, (float) theme);
+        NewProjectAudioProcessorEditor editor (processor);
+        const auto image = renderComponent (editor);
+        writePicture (image, pictureFile (theme, false));
+
+        SCOPED_TRACE (colorThemeNames[(size_t) theme]);
+        const auto p = paletteOfTheme (theme);
+        auto& carrier = EditorProbe::carrier (editor);
+
+        ASSERT_EQ (image.getBounds(), Rect (0, 0, 800, 726));
+        EXPECT_EQ (carrier.getBounds(), Rect (10, 140, 458, 566));
+
+        // The margins and the gaps between the sections.
+        for (const auto point : { juce::Point<int> (5, 5), juce::Point<int> (795, 363), juce::Point<int> (400, 715),
+                                  juce::Point<int> (476, 400), juce::Point<int> (240, 132) })
+            EXPECT_TRUE (shows (image, point, p.background, "background"));
+
+        EXPECT_TRUE (shows (image, headingBar (editor, carrier.sectionLabel), p.thumb, "Carrier heading's bar"));
+
+        // Attack at 0 leaves its track empty; Sustain at 1 fills it.
+        EXPECT_TRUE (shows (image, trackOf (editor, carrier.attackControl.slider).nearEnd, p.trackBackground, "attack track"));
+        EXPECT_TRUE (shows (image, trackOf (editor, carrier.sustainControl.slider).nearStart, p.highlight, "sustain fill"));
+
+        // The default sine's peak, step 16, and its trough, step 48.
+        const auto bars = barsOf (carrier.waveDisplay);
+        ASSERT_EQ (bars.size(), 64u);
+        EXPECT_TRUE (shows (image, fullBar (editor, *bars[16]), p.highlight, "carrier wave bar at the peak"));
+        EXPECT_TRUE (shows (image, fullBar (editor, *bars[48]), p.trackBackground, "carrier wave bar at the trough"));
+    }
+}

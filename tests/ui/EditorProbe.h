@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/NewProjectAudioProcessorEditor.h"
+
+// The editor's private parts, for the tests.
+struct EditorProbe
+{
+    static VelmoraFDS::VelmoraFDSLookAndFeel& lookAndFeel (NewProjectAudioProcessorEditor& e) { return e.lookAndFeel; }
+    static VelmoraFDS::UI::CarrierSectionComponent& carrier (NewProjectAudioProcessorEditor& e) { return e.carrierSection; }
+};
