@@ -22,11 +22,16 @@ constexpr int fixedHeight = 190;
 NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
-      carrierSection (p.apvts)
+      carrierSection (p.apvts),
+      modulatorSection (p.apvts)
 {
     setLookAndFeel (&lookAndFeel);
 
     addAndMakeVisible (carrierSection);
+    addAndMakeVisible (modulatorSection);
+
+    // Only now: the section's own construction brings its rows in line without it.
+    modulatorSection.onLayoutChanged = [this] { updateEditorSize(); };
 
     applyColourTheme();
     audioProcessor.apvts.addParameterListener (ParamIds::colorTheme, this);
@@ -58,6 +63,7 @@ void NewProjectAudioProcessorEditor::resized()
     area.removeFromTop (sectionGap);
     carrierSection.setBounds (area.removeFromLeft (carrierWidth));
     area.removeFromLeft (sectionGap);
+    modulatorSection.setBounds (area);
 }
 
 void NewProjectAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float)
@@ -79,7 +85,7 @@ void NewProjectAudioProcessorEditor::applyColourTheme()
 
 void NewProjectAudioProcessorEditor::updateEditorSize()
 {
-    setSize (editorWidth, carrierNaturalHeight + fixedHeight);
+    setSize (editorWidth, juce::jmax (modulatorSection.getPreferredHeight(), carrierNaturalHeight) + fixedHeight);
 }
 
 void NewProjectAudioProcessorEditor::handlePresetLoaded()

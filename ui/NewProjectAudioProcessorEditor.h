@@ -5,6 +5,7 @@
 
 #include "processor/NewProjectAudioProcessor.h"
 #include "ui/CarrierSectionComponent.h"
+#include "ui/ModulatorSectionComponent.h"
 #include "ui/VelmoraFDSLookAndFeel.h"
 
 // The plug-in's window: owns the look of the whole interface and places the sections
@@ -56,6 +57,7 @@ private:
     NewProjectAudioProcessor& audioProcessor;
     VelmoraFDS::VelmoraFDSLookAndFeel lookAndFeel;
     VelmoraFDS::UI::CarrierSectionComponent carrierSection;
+    VelmoraFDS::UI::ModulatorSectionComponent modulatorSection;
 
     // Last, so nothing still posted outlives the members it would touch.
     PendingThemeUpdate pendingThemeUpdate { *this };

@@ -162,6 +162,13 @@ TEST_F (EditorStress, OpeningAndClosingDuringPlaybackAndThemeWaveAndModeAutomati
     for (const auto& [id, count] : open)
         EXPECT_EQ (count, 0) << id << " has gestures left open (or ended twice)";
 
+    // An editor opened afterwards shows what the parameters hold now.
+    std::unique_ptr<juce::AudioProcessorEditor> last (processor.createEditorIfNeeded());
+    const auto custom = dynamic_cast<juce::AudioParameterChoice*> (automated[1])->getIndex() == 6;
+    EXPECT_EQ (last->getHeight(), custom ? 730 : 726);
+    processor.editorBeingDeleted (last.get());
+    last.reset();
+
     for (const auto& assertion : assertionLog.assertions())
         ADD_FAILURE() << assertion;
 }

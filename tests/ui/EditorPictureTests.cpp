@@ -4,8 +4,10 @@
 
 #include "engine/ParameterIds.h"
 #include "processor/ParameterLayout.h"
+#include "ui/SectionLabel.h"
 #include "ui/ThemePalette.h"
 
+#include <algorithm>
 #include <string>
 
 #ifndef VELMORA_PICTURE_DIR
@@ -72,6 +74,15 @@ juce::Point<int> fullBar (juce::Component& editor, juce::Slider& bar)
     return inEditor (editor, bar, { bar.getWidth() / 2, bar.getHeight() / 2 });
 }
 
+template <typename Child>
+Child* childOfType (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* c = dynamic_cast<Child*> (child))
+            return c;
+    return nullptr;
+}
+
 ::testing::AssertionResult shows (const juce::Image& image, juce::Point<int> p, juce::Colour colour, const char* what)
 {
     auto result = pixelNear (image, p.x, p.y, colour, 2);
@@ -83,28 +94,36 @@ juce::Point<int> fullBar (juce::Component& editor, juce::Slider& bar)
 using EditorPicture = UiTest;
 } // namespace
 
-TEST_F (EditorPicture, EveryThemeColoursBackgroundTracksHeadingsAndWaveBars)
+TEST_F (EditorPicture, EveryThemeColoursBackgroundTracksHeadingsAndWaveBarsInBothModulatorLayouts)
 {
+    for (const auto custom : { false, true })
     for (int theme = 0; theme < (int) colorThemeNames.size(); ++theme)
     {
         setParameter (ParamIds::colorTheme, (float) theme);
+        setParameter (ParamIds::modWaveType, custom ? 6.0f : 0.0f);
         NewProjectAudioProcessorEditor editor (processor);
         const auto image = renderComponent (editor);
-        writePicture (image, pictureFile (theme, false));
+        writePicture (image, pictureFile (theme, custom));
 
-        SCOPED_TRACE (colorThemeNames[(size_t) theme]);
+        SCOPED_TRACE (std::string (colorThemeNames[(size_t) theme]) + (custom ? ", Custom" : ", Triangle"));
         const auto p = paletteOfTheme (theme);
         auto& carrier = EditorProbe::carrier (editor);
+        auto& modulator = EditorProbe::modulator (editor);
+        const auto height = custom ? 730 : 726;
 
-        ASSERT_EQ (image.getBounds(), Rect (0, 0, 800, 726));
-        EXPECT_EQ (carrier.getBounds(), Rect (10, 140, 458, 566));
+        ASSERT_EQ (image.getBounds(), Rect (0, 0, 800, height));
+        EXPECT_EQ (carrier.getBounds(), Rect (10, 140, 458, height - 160));
+        EXPECT_EQ (modulator.getBounds(), Rect (484, 140, 306, height - 160));
 
         // The margins and the gaps between the sections.
-        for (const auto point : { juce::Point<int> (5, 5), juce::Point<int> (795, 363), juce::Point<int> (400, 715),
-                                  juce::Point<int> (476, 400), juce::Point<int> (240, 132) })
+        for (const auto point : { juce::Point<int> (5, 5), juce::Point<int> (795, 363), juce::Point<int> (400, height - 11),
+                                  juce::Point<int> (476, 400), juce::Point<int> (240, 132), juce::Point<int> (640, height - 30) })
             EXPECT_TRUE (shows (image, point, p.background, "background"));
 
         EXPECT_TRUE (shows (image, headingBar (editor, carrier.sectionLabel), p.thumb, "Carrier heading's bar"));
+        auto* modulatorHeading = childOfType<VelmoraFDS::UI::SectionLabel> (modulator);
+        ASSERT_NE (modulatorHeading, nullptr);
+        EXPECT_TRUE (shows (image, headingBar (editor, *modulatorHeading), p.thumb, "Modulator heading's bar"));
 
         // Attack at 0 leaves its track empty; Sustain at 1 fills it.
         EXPECT_TRUE (shows (image, trackOf (editor, carrier.attackControl.slider).nearEnd, p.trackBackground, "attack track"));
@@ -115,5 +134,25 @@ TEST_F (EditorPicture, EveryThemeColoursBackgroundTracksHeadingsAndWaveBars)
         ASSERT_EQ (bars.size(), 64u);
         EXPECT_TRUE (shows (image, fullBar (editor, *bars[16]), p.highlight, "carrier wave bar at the peak"));
         EXPECT_TRUE (shows (image, fullBar (editor, *bars[48]), p.trackBackground, "carrier wave bar at the trough"));
+
+        // The modulation curve's highest bar.
+        auto* curve = childOfType<VelmoraFDS::UI::WaveDisplayComponent> (modulator);
+        ASSERT_NE (curve, nullptr);
+        const auto curveBars = barsOf (*curve);
+        ASSERT_EQ (curveBars.size(), 32u);
+        auto* highest = *std::max_element (curveBars.begin(), curveBars.end(),
+                                            [] (auto* a, auto* b) { return a->getValue() < b->getValue(); });
+        ASSERT_GE (highest->getValue(), 40.0);
+        EXPECT_TRUE (shows (image, fullBar (editor, *highest), p.highlight, "modulation curve's highest bar"));
+
+        // The opcode field, only in Custom mode, right of its 32 digits.
+        auto* field = childOfType<juce::TextEditor> (modulator);
+        ASSERT_NE (field, nullptr);
+        EXPECT_EQ (field->isVisible(), custom);
+        if (custom)
+        {
+            EXPECT_TRUE (shows (image, inEditor (editor, *field, { field->getWidth() - 8, field->getHeight() / 2 }),
+                                p.fieldBackground, "right end of the opcode field"));
+        }
     }
 }

@@ -7,4 +7,5 @@ struct EditorProbe
 {
     static VelmoraFDS::VelmoraFDSLookAndFeel& lookAndFeel (NewProjectAudioProcessorEditor& e) { return e.lookAndFeel; }
     static VelmoraFDS::UI::CarrierSectionComponent& carrier (NewProjectAudioProcessorEditor& e) { return e.carrierSection; }
+    static VelmoraFDS::UI::ModulatorSectionComponent& modulator (NewProjectAudioProcessorEditor& e) { return e.modulatorSection; }
 };

@@ -33,6 +33,51 @@ TEST_F (Editor, ProcessorCreatesThisEditorAt800By726WithTheSectionsInPlace)
 
     EXPECT_EQ (editor->getBounds(), Rect (0, 0, 800, 726));
     EXPECT_EQ (EditorProbe::carrier (*editor).getBounds(), Rect (10, 140, 458, 566));
+    EXPECT_EQ (EditorProbe::modulator (*editor).getBounds(), Rect (484, 140, 306, 566));
+}
+
+TEST_F (Editor, HeightFollowsTheModulatorsPreferredHeightRaisedToTheCarriersNaturalOne)
+{
+    struct SizeCase { int waveType; int preferred; int height; };
+    // 492 is raised to the carrier's 536; Custom's 540 is taken as it is.
+    for (const auto c : { SizeCase { 0, 492, 726 }, SizeCase { 5, 492, 726 }, SizeCase { 6, 540, 730 } })
+    {
+        setParameter (ParamIds::modWaveType, (float) c.waveType);
+        NewProjectAudioProcessorEditor editor (processor);
+        const auto where = "wave type " + std::to_string (c.waveType);
+
+        EXPECT_EQ (EditorProbe::modulator (editor).getPreferredHeight(), c.preferred) << where;
+        EXPECT_EQ (editor.getBounds(), Rect (0, 0, 800, c.height)) << where;
+        EXPECT_EQ (EditorProbe::carrier (editor).getBounds(), Rect (10, 140, 458, c.height - 160)) << where;
+        EXPECT_EQ (EditorProbe::modulator (editor).getBounds(), Rect (484, 140, 306, c.height - 160)) << where;
+    }
+}
+
+TEST_F (Editor, ChoosingCustomGrowsTheWindowAndLeavingItShrinksItBack)
+{
+    NewProjectAudioProcessorEditor editor (processor);
+    editor.setVisible (true);
+    auto& modulator = EditorProbe::modulator (editor);
+
+    // The user clicks "Custom", the seventh wave-type button.
+    juce::ToggleButton* custom = nullptr;
+    for (auto* child : modulator.getChildren())
+        if (auto* button = dynamic_cast<juce::ToggleButton*> (child); button != nullptr && button->getButtonText() == "Custom")
+            custom = button;
+    ASSERT_NE (custom, nullptr);
+
+    SyntheticMouse mouse (editor);
+    mouse.click (editor.getLocalPoint (custom, custom->getLocalBounds().getCentre()).toFloat());
+    EXPECT_EQ (plainValue (ParamIds::modWaveType), 6.0f);
+    EXPECT_EQ (editor.getBounds(), Rect (0, 0, 800, 730));
+    EXPECT_EQ (modulator.getBounds(), Rect (484, 140, 306, 570));
+
+    // The host takes it back to Sine from its own thread: the section follows on the
+    // message thread, and the window with it.
+    setParameterFromAnotherThread (ParamIds::modWaveType, 2.0f);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getHeight() == 726; }));
+    EXPECT_EQ (modulator.getBounds(), Rect (484, 140, 306, 566));
+    EXPECT_EQ (EditorProbe::carrier (editor).getBounds(), Rect (10, 140, 458, 566));
 }
 
 TEST_F (Editor, HostCannotResizeTheWindowAndThereIsNoResizeCorner)

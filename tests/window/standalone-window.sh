@@ -9,7 +9,7 @@
 # way out whatever happens, and xvfb-run takes its server down with it.
 set -euo pipefail
 
-app="$1"
+app="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 work="$2"
 width="$3"
 height="$4"
@@ -32,7 +32,7 @@ if [ -z "${VELMORA_INSIDE_XVFB:-}" ]; then
     status=0
     VELMORA_INSIDE_XVFB=1 timeout --kill-after=5 60 \
         xvfb-run -a -e "$work/xvfb.log" -s "-screen 0 1280x1024x24 -nolisten tcp" \
-        bash "$0" "$app" "$work" "$width" "$height" "$background" || status=$?
+        bash "$here/$(basename "$0")" "$app" "$work" "$width" "$height" "$background" || status=$?
     [ "$status" -eq 124 ] && echo "FAIL: the window check ran out of time"
     exit "$status"
 fi
@@ -74,17 +74,22 @@ done
 [ -n "$window" ] || { echo "FAIL: no VelmoraTonvik window within 10 s"; exit 1; }
 xwininfo -id "$window" | grep -E "Width|Height|Map State"
 
-# The first paint follows the mapping: dumps are taken until one shows anything of the
-# editor, and that one is judged.
+# The first paints follow the mapping: dumps are taken until two in a row are the same
+# (the window has settled) and show anything of the editor, and that one is judged; the
+# last of 30 is judged in any case.
 check=3
-for _ in $(seq 20); do
+for attempt in $(seq 30); do
     xwd -id "$window" -silent > "$work/screenshot.xwd"
-    check=0
-    python3 "$here/check-screenshot.py" "$work/screenshot.xwd" "$work/screenshot.png" \
-            "$width" "$height" "$background" > "$work/check.log" 2>&1 || check=$?
-    [ "$check" -ne 3 ] && break
+    if [ "$attempt" -eq 30 ] || cmp -s "$work/screenshot.xwd" "$work/previous.xwd"; then
+        check=0
+        python3 "$here/check-screenshot.py" "$work/screenshot.xwd" "$work/screenshot.png" \
+                "$width" "$height" "$background" > "$work/check.log" 2>&1 || check=$?
+        [ "$check" -ne 3 ] && break
+    fi
+    cp "$work/screenshot.xwd" "$work/previous.xwd"
     sleep 0.2
 done
+rm -f "$work/previous.xwd"
 cat "$work/check.log"
 [ "$check" -eq 0 ] || exit 1
 read -r _ left top right _ < <(grep '^EDITOR' "$work/check.log")
