@@ -144,3 +144,14 @@ TEST_F (Editor, ThemeUpdatePostedForAClosedEditorLeavesTheNextEditorAsItOpened)
     EXPECT_TRUE (coloursNear (shownBackground (*second), juce::Colours::red, 0))
         << "the closed editor's update ran after all";
 }
+
+TEST_F (Editor, OpeningAndClosingWithDefaultParametersTellsTheHostNothing)
+{
+    {
+        NewProjectAudioProcessorEditor editor (processor);
+        runMessageLoopFor (100); // the displays' refreshes included
+    }
+    dispatchPendingMessages();
+
+    EXPECT_TRUE (gestures.events().empty()) << gestures.events().front().parameterId;
+}
