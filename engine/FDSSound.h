@@ -14,5 +14,6 @@ public:
     bool appliesToChannel (int) override { return true; }
 
 private:
-    VoiceParameters* voiceParams;
+    // Kept beside the voices' pointer to the same block, though the sound reads nothing yet.
+    [[maybe_unused]] VoiceParameters* voiceParams;
 };

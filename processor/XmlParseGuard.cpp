@@ -1,9 +1,56 @@
 #include "processor/XmlParseGuard.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
 {
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, every
+// character complete.
+bool isValidUtf8 (const char* text, std::size_t size) noexcept
+{
+    std::size_t i = 0;
+
+    while (i < size)
+    {
+        const auto lead = (unsigned char) text[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        std::size_t length = 0;
+        std::uint32_t codePoint = 0, smallest = 0;
+
+        if ((lead & 0xe0) == 0xc0)      { length = 2; codePoint = lead & 0x1fu; smallest = 0x80; }
+        else if ((lead & 0xf0) == 0xe0) { length = 3; codePoint = lead & 0x0fu; smallest = 0x800; }
+        else if ((lead & 0xf8) == 0xf0) { length = 4; codePoint = lead & 0x07u; smallest = 0x10000; }
+        else                            return false;
+
+        if (size - i < length)
+            return false;
+
+        for (std::size_t k = 1; k < length; ++k)
+        {
+            const auto next = (unsigned char) text[i + k];
+
+            if ((next & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+
+        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
 class StructureScanner
 {
 public:
@@ -62,7 +109,7 @@ public:
                     return false;
 
                 if (--depth == 0)
-                    return true;
+                    return isValidUtf8 (text, pos);
             }
             else if (startsWith ("<!"))
             {
@@ -78,7 +125,7 @@ public:
                 if (selfClosing)
                 {
                     if (depth == 0)
-                        return true;
+                        return isValidUtf8 (text, pos);
                 }
                 else if (++depth > maxDepth)
                 {

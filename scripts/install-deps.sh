@@ -14,8 +14,8 @@ packages=(
     jalv jackd2 python3
     # The Standalone in a real window: a private X server, window lookup, screenshot, click.
     xvfb xauth x11-utils x11-apps xdotool
-    # The ThreadSanitizer build.
-    clang-14 libclang-rt-14-dev
+    # The sanitizer builds (llvm-14: the symbolizer that makes their reports readable).
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -17,12 +17,22 @@
 // The framework's containers take memory with malloc, not with operator new, so the
 // operator-new count alone would miss them. With glibc the C allocation functions are
 // replaced here as well and counted per thread in the same way (not under a sanitiser,
-// which replaces them itself).
-#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__)
+// which replaces them itself: gcc says so with __SANITIZE_*__, clang with __has_feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_SANITIZER_REPLACES_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELMORA_SANITIZER_REPLACES_MALLOC 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && ! defined(VELMORA_SANITIZER_REPLACES_MALLOC)
 #define VELMORA_COUNT_C_ALLOCATIONS 1
 #endif
 
 #if VELMORA_COUNT_C_ALLOCATIONS
+#include <malloc.h>
+
 extern "C"
 {
 void* __libc_malloc (std::size_t);

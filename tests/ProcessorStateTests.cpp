@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestSupport.h"
+#include "StateTestSupport.h"
 #include "processor/XmlParseGuard.h"
 
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace
 {
@@ -20,156 +19,6 @@ class ProcessorState : public ::testing::Test
 protected:
     ScopedTemporaryHome temporaryHome;
 };
-
-juce::MemoryBlock stateOf (NewProjectAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (NewProjectAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-// A copy of a block whose last byte sits right before an inaccessible page, so that any
-// read past the end of the block faults at once instead of going unnoticed.
-class BlockBeforeGuardPage
-{
-public:
-    explicit BlockBeforeGuardPage (const juce::MemoryBlock& block)
-        : pageSize ((size_t) ::sysconf (_SC_PAGESIZE)),
-          mappedSize ((block.getSize() + pageSize - 1) / pageSize * pageSize + pageSize),
-          size (block.getSize())
-    {
-        mapping = ::mmap (nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-
-        if (mapping == MAP_FAILED)
-        {
-            mapping = nullptr;
-            ADD_FAILURE() << "mmap failed";
-            return;
-        }
-
-        auto* guard = static_cast<char*> (mapping) + mappedSize - pageSize;
-        ::mprotect (guard, pageSize, PROT_NONE);
-        data = guard - size;
-
-        if (size > 0)
-            std::memcpy (data, block.getData(), size);
-    }
-
-    ~BlockBeforeGuardPage()
-    {
-        if (mapping != nullptr)
-            ::munmap (mapping, mappedSize);
-    }
-
-    void restoreInto (NewProjectAudioProcessor& p) const
-    {
-        if (data != nullptr)
-            p.setStateInformation (data, (int) size);
-    }
-
-    BlockBeforeGuardPage (const BlockBeforeGuardPage&) = delete;
-    BlockBeforeGuardPage& operator= (const BlockBeforeGuardPage&) = delete;
-
-private:
-    size_t pageSize, mappedSize, size;
-    void* mapping = nullptr;
-    char* data = nullptr;
-};
-
-void restoreAtPageEnd (NewProjectAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    BlockBeforeGuardPage (block).restoreInto (p);
-}
-
-// The framework's layout: magic, text length, text, one zero byte.
-juce::MemoryBlock wrapText (const std::string& text)
-{
-    juce::MemoryBlock block;
-    block.append ("VC2!", 4);
-    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
-    block.append (&length, 4);
-    block.append (text.data(), text.size());
-    block.append ("", 1);
-    return block;
-}
-
-juce::MemoryBlock wrapTree (const juce::ValueTree& tree)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
-    return block;
-}
-
-std::string textOf (const juce::MemoryBlock& block)
-{
-    return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
-}
-
-std::vector<float> normalisedValues (const NewProjectAudioProcessor& p)
-{
-    std::vector<float> values;
-
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-
-    return values;
-}
-
-// Values in the parameters' own ranges, snapped to their legal steps: what a state keeps.
-// (A switch may hold any normalised value; its state records only on or off.)
-std::vector<float> plainValues (const NewProjectAudioProcessor& p)
-{
-    std::vector<float> values;
-
-    for (auto* parameter : p.getParameters())
-    {
-        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
-        values.push_back (ranged.convertFrom0to1 (ranged.getValue()));
-    }
-
-    return values;
-}
-
-// Moves every parameter away from its default, each to a different place in its range.
-void setDistinctValues (NewProjectAudioProcessor& p)
-{
-    int index = 0;
-
-    for (auto* parameter : p.getParameters())
-    {
-        const auto target = std::fmod (0.37f + 0.618034f * (float) index++, 1.0f);
-        parameter->setValueNotifyingHost (std::abs (target - parameter->getDefaultValue()) < 0.05f ? 1.0f - target : target);
-    }
-}
-
-juce::ValueTree childFor (const juce::ValueTree& tree, const juce::String& id)
-{
-    return tree.getChildWithProperty ("id", id);
-}
-
-// Every parameter reads a number inside its range and has a child in the tree.
-void expectEveryParameterInRange (NewProjectAudioProcessor& p)
-{
-    for (auto* parameter : p.getParameters())
-    {
-        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
-        const auto normalised = ranged.getValue();
-        const auto plain = ranged.convertFrom0to1 (normalised);
-        const auto range = ranged.getNormalisableRange().getRange();
-
-        ASSERT_FALSE (std::isnan (normalised)) << ranged.getParameterID();
-        ASSERT_GE (normalised, 0.0f) << ranged.getParameterID();
-        ASSERT_LE (normalised, 1.0f) << ranged.getParameterID();
-        ASSERT_GE (plain, range.getStart()) << ranged.getParameterID();
-        ASSERT_LE (plain, range.getEnd()) << ranged.getParameterID();
-        ASSERT_TRUE (childFor (p.apvts.state, ranged.getParameterID()).isValid()) << ranged.getParameterID();
-    }
-}
 
 const std::string validDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS><PARAM id=\"gain\" value=\"0.125\"/></PARAMS>";
 } // namespace
@@ -223,7 +72,6 @@ TEST_F (ProcessorState, BadBlocksChangeNothing)
     setParameter (source, "gain", 0.9f);
     setParameter (source, "modRate", 1234.0f);
     const auto good = stateOf (source);
-    const auto goodText = textOf (good);
 
     auto withByte = [] (juce::MemoryBlock block, size_t index, char value)
     {
@@ -250,9 +98,12 @@ TEST_F (ProcessorState, BadBlocksChangeNothing)
         deep += "</a>";
     deep += "</PARAMS>";
 
-    juce::ValueTree nanTree = juce::ValueTree::fromXml (juce::String (goodText));
-    childFor (nanTree, "modRate").setProperty ("value", 200, nullptr);
-    childFor (nanTree, "gain").setProperty ("value", "nan", nullptr);
+    auto fromHex = [] (const char* hex)
+    {
+        juce::MemoryBlock block;
+        block.loadFromHexString (hex);
+        return block;
+    };
 
     struct Case
     {
@@ -273,10 +124,17 @@ TEST_F (ProcessorState, BadBlocksChangeNothing)
         { "broken xml", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\"/>") },
         { "other root", wrapText ("<OTHER><PARAM id=\"gain\" value=\"0.1\"/></OTHER>") },
         { "zero byte inside the text", wrapText (std::string ("<PARAMS><PARAM id=\"gain\"") + '\0' + " value=\"0.1\"/></PARAMS>") },
-        { "value that is not a number", wrapTree (nanTree) },
         { "recursive entity", wrapText ("<!DOCTYPE PARAMS [<!ENTITY a \"&xa;\">]><PARAMS><PARAM id=\"gain\" value=\"&a;\"/></PARAMS>") },
         { "deep nesting", wrapText (deep) },
         { "invalid utf-8", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\xff\"/></PARAMS>") },
+        // Found by an outside fuzzing run: each sent the parser past the end of its text.
+        { "invalid utf-8 in an instruction", fromHex ("56433221721402003c3fff65bcf2f2f2f2f2f2f2f2f2f2f2f23f3e3c452f3e") },
+        { "invalid utf-8 before a closing tag", fromHex ("56433221840102203c503ee13c2fff3e") },
+        { "invalid utf-8 as text", fromHex ("56433221721400203c503ea6ff3c2f3e3b") },
+        { "repeated value attribute", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\" value=\"0.2\"/></PARAMS>") },
+        { "repeated id attribute", wrapText ("<PARAMS><PARAM id=\"future\" id=\"gain\" value=\"0.1\"/></PARAMS>") },
+        { "value given twice through base64", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\" base64:value=\"1.AA\"/></PARAMS>") },
+        { "repeated root attribute", wrapText ("<PARAMS a=\"1\" a=\"2\"><PARAM id=\"gain\" value=\"0.1\"/></PARAMS>") },
         { "instruction inside the root before text", wrapText ("<PARAMS><?pi x?>0<PARAM id=\"gain\" value=\"0.1\"/></PARAMS>") },
     };
 
@@ -412,7 +270,7 @@ TEST_F (ProcessorState, OutOfRangeOrNonNumericValuesEndInsideTheRange)
 
     const Case cases[] = {
         { "gain", "7", 1.0f },        { "gain", "-3", 0.0f },          { "gain", "abc", 0.0f },
-        { "gain", "inf", 1.0f },      { "gain", "-inf", 0.0f },        { "gain", "1e999", 1.0f },
+        { "gain", "1e300", 1.0f },    { "gain", "-1e300", 0.0f },
         { "modRate", "99999", 4095.0f }, { "modRate", "abc", 1.0f },   { "modRate", "-5", 1.0f },
         { "polyphony", "0", 1.0f },   { "polyphony", "40", 32.0f },    { "colorTheme", "12", 6.0f },
         { "lowpassEnabled", "5", 1.0f }, { "carrierA", "100", 5.0f },  { "bendRange", "12.6", 13.0f },
@@ -430,6 +288,128 @@ TEST_F (ProcessorState, OutOfRangeOrNonNumericValuesEndInsideTheRange)
 
         EXPECT_FLOAT_EQ (plainValue (p, c.id), c.expected);
         expectEveryParameterInRange (p);
+    }
+}
+
+TEST_F (ProcessorState, StateSavedWithANaNFromTheHostRestoresEveryOtherValue)
+{
+    // A normalised NaN passes the framework's clamps, so the plug-in holds and saves it.
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+    source.apvts.getParameter ("gain")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    const auto block = stateOf (source);
+
+    NewProjectAudioProcessor fresh;
+    restore (fresh, block);
+
+    auto expected = plainValues (source);
+    const auto gainIndex = (size_t) fresh.apvts.getParameter ("gain")->getParameterIndex();
+    expected[gainIndex] = 0.5f; // the fresh instance's own value, as for a missing child
+
+    EXPECT_EQ (plainValues (fresh), expected);
+    expectEveryParameterInRange (fresh);
+}
+
+TEST_F (ProcessorState, ValueThatIsNotAFiniteNumberKeepsItsParameterAndTheRestIsRestored)
+{
+    const char* const texts[] = { "nan", "-nan", "NaN", "+nan", "nan(1)", "inf", "-inf", "Infinity", "1e999", "-1e999" };
+
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+    const auto sourceValues = plainValues (source);
+
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+
+        auto tree = source.apvts.copyState();
+        childFor (tree, "gain").setProperty ("value", text, nullptr);
+
+        NewProjectAudioProcessor target;
+        setParameter (target, "gain", 0.8f);
+        restore (target, wrapTree (tree));
+
+        auto expected = sourceValues;
+        expected[(size_t) target.apvts.getParameter ("gain")->getParameterIndex()] = plainValue (target, "gain");
+
+        EXPECT_FLOAT_EQ (plainValue (target, "gain"), 0.8f);
+        EXPECT_EQ (plainValues (target), expected);
+        expectEveryParameterInRange (target);
+    }
+}
+
+TEST_F (ProcessorState, ValueWithAnExponentBeyondAnyRangeIsReadSafely)
+{
+    struct Case
+    {
+        const char* text;
+        float expected; // gain afterwards; it stood at 0.8 before
+    };
+
+    const Case cases[] = {
+        { "0e3900035720", 0.8f },            // as the framework reads "0e400": infinite, so kept
+        { "1e3900035720", 0.8f },            { "-1e99999999999999999999", 0.8f },
+        { "1e-3900035720", 0.0f },           { "-7e-2147483648", 0.0f },
+        { "1e4294967297", 0.8f },            { "25e-00000000000000000000000000000000000000000002", 0.25f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+
+        NewProjectAudioProcessor p;
+        setParameter (p, "gain", 0.8f);
+        auto tree = p.apvts.copyState();
+        childFor (tree, "gain").setProperty ("value", c.text, nullptr);
+        restore (p, wrapTree (tree));
+
+        EXPECT_FLOAT_EQ (plainValue (p, "gain"), c.expected);
+        expectEveryParameterInRange (p);
+    }
+
+    // The block an outside fuzzing run found: a child of another type that still binds to "gain".
+    NewProjectAudioProcessor p;
+    setParameter (p, "gain", 0.8f);
+    juce::MemoryBlock block;
+    block.loadFromHexString ("564332217114ee013c504152414d533e3c502069643d226761696e2276616c75653d22306533393030303335373230222f3e3c2f3e");
+    restoreAtPageEnd (p, block);
+
+    EXPECT_FLOAT_EQ (plainValue (p, "gain"), 0.8f);
+    expectEveryParameterInRange (p);
+}
+
+TEST_F (ProcessorState, SwitchesReadExactlyOffOrOnAfterARestore)
+{
+    // Normalised values a host may have left on a switch before the restore.
+    const float hostValues[] = { 0.898f, 0.2f, 0.5f, 0.999f, 0.001f };
+
+    NewProjectAudioProcessor probe;
+    juce::StringArray switches;
+
+    for (auto* parameter : probe.getParameters())
+        if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (parameter))
+            switches.add (toggle->getParameterID());
+
+    ASSERT_EQ (switches, juce::StringArray ({ "lowpassEnabled", "modCustomOpcodesActive" }));
+
+    for (const auto& id : switches)
+    {
+        for (const auto hostValue : hostValues)
+        {
+            for (const auto stateOn : { false, true })
+            {
+                SCOPED_TRACE (id + " at " + juce::String (hostValue) + (stateOn ? ", state on" : ", state off"));
+
+                NewProjectAudioProcessor source;
+                setParameter (source, id, stateOn ? 1.0f : 0.0f);
+
+                NewProjectAudioProcessor p;
+                p.apvts.getParameter (id)->setValueNotifyingHost (hostValue);
+                restore (p, stateOf (source));
+
+                EXPECT_EQ (p.apvts.getParameter (id)->getValue(), stateOn ? 1.0f : 0.0f);
+            }
+        }
     }
 }
 
@@ -622,6 +602,10 @@ TEST (XmlParseGuard, AcceptsPlainDocumentsAndRefusesWhatTheParserCouldChokeOn)
         { "<R><?pi?><a/></R>", false },
         { "text<R/>", false },
         { "", false },
+        // Minimised from blocks an outside fuzzing run found (their text, without the header).
+        { "<?\xff" "e\xbc\xf2\xf2\xf2\xf2\xf2\xf2\xf2\xf2\xf2\xf2\xf2\xf2?><E/>", false },
+        { "<P>\xe1<\x2f\xff>", false },
+        { "<P>\xa6\xff</>;", false },
     };
 
     for (const auto& c : cases)
@@ -636,4 +620,52 @@ TEST (XmlParseGuard, AcceptsPlainDocumentsAndRefusesWhatTheParserCouldChokeOn)
     // Reading ends at the first zero byte, as the parser's does.
     const std::string cutByZero ("<R>\0</R>", 8);
     EXPECT_FALSE (isSafeToParseAsXml (cutByZero.data(), cutByZero.size()));
+}
+
+TEST (XmlParseGuard, RefusesTextThatIsNotValidUtf8UpToTheEndOfTheRoot)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // placed as text, as an attribute value, in a comment and in an instruction
+        bool valid;
+    };
+
+    const Case cases[] = {
+        { "two-byte character", "\xc3\xa9", true },
+        { "three-byte character", "\xe2\x82\xac", true },
+        { "four-byte character", "\xf0\x9f\x8e\xb9", true },
+        { "largest code point", "\xf4\x8f\xbf\xbf", true },
+        { "byte 0xff", "\xff", false },
+        { "byte 0xfe", "\xfe", false },
+        { "lone continuation byte", "\x80", false },
+        { "lead byte without its continuation", "\xe2\x82", false },
+        { "lead byte before markup", "\xe2<", false },
+        { "overlong slash", "\xc0\xaf", false },
+        { "overlong three-byte form", "\xe0\x80\xaf", false },
+        { "surrogate", "\xed\xa0\x80", false },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "five-byte form", "\xf8\x88\x80\x80\x80", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string documents[] = {
+            "<R>" + c.bytes + "</R>",
+            "<R a=\"" + c.bytes + "\"/>",
+            "<!--" + c.bytes + "--><R/>",
+            "<?pi " + c.bytes + "?><R/>",
+            "<R><![CDATA[" + c.bytes + "]]></R>",
+        };
+
+        for (const auto& document : documents)
+        {
+            SCOPED_TRACE (std::string (c.name) + " in " + document);
+            EXPECT_EQ (isSafeToParseAsXml (document.data(), document.size()), c.valid);
+        }
+    }
+
+    // The parser never reads past the root element, so what follows it is not looked at.
+    const std::string trailing = "<R/>\xff\xe2\x82";
+    EXPECT_TRUE (isSafeToParseAsXml (trailing.data(), trailing.size()));
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "processor/NewProjectAudioProcessor.h"
+
+// The processor a fuzz target feeds, shared by every target (host state blocks, preset
+// files). It lives for the whole run in a home folder of its own, so no user's settings
+// file is read, and every input starts from the same state, so a finding replays alone.
+class FuzzedProcessor
+{
+public:
+    FuzzedProcessor();
+    ~FuzzedProcessor();
+
+    // Runs one load of untrusted input on the processor, starting from the base state,
+    // and stops the run (a crash, for the fuzzer) when the load leaves the processor
+    // unsound: a refused input that changed a parameter, a parameter outside its range,
+    // a switch that reads neither 0 nor 1, or a state that does not save and restore to
+    // the same values.
+    void load (const std::function<void (NewProjectAudioProcessor&)>& loadInput);
+
+    FuzzedProcessor (const FuzzedProcessor&) = delete;
+    FuzzedProcessor& operator= (const FuzzedProcessor&) = delete;
+
+private:
+    void startFromBaseState();
+    void checkLoaded();
+    void checkSavedStateRestoresTheSameValues();
+
+    juce::File home;
+    std::unique_ptr<NewProjectAudioProcessor> processor, copy;
+    juce::MemoryBlock baseState;
+    std::vector<float> valuesBefore;
+    bool atBaseState = false;
+};
