@@ -139,3 +139,12 @@ bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::Valu
     snapSwitches (tree);
     return true;
 }
+
+bool replaceParameterStateFromXml (juce::AudioProcessorValueTreeState& tree, const juce::XmlElement& document)
+{
+    if (! document.hasTagName (tree.state.getType().toString()))
+        return false;
+
+    const auto restored = juce::ValueTree::fromXml (document);
+    return restored.isValid() && replaceParameterState (tree, restored);
+}

@@ -21,3 +21,7 @@ juce::ValueTree copyStateForSaving (juce::AudioProcessorValueTreeState& tree);
 // - Afterwards every on/off parameter reads exactly 0 or 1, whatever a host set before.
 // Children are matched by id whatever their type, as the parameter tree binds them.
 bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::ValueTree restored);
+
+// The same for a document from outside, a host's state block or a preset file, parsed:
+// refused, changing nothing, unless its root is the tree's type (in any letter case).
+bool replaceParameterStateFromXml (juce::AudioProcessorValueTreeState& tree, const juce::XmlElement& document);

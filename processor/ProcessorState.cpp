@@ -49,13 +49,7 @@ void NewProjectAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! hasAcceptableText (data, sizeInBytes))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
-        return;
-
-    auto restored = juce::ValueTree::fromXml (*xml);
-
-    if (restored.isValid())
-        replaceParameterState (apvts, restored); // taken whole or refused: nothing more to do
+    // Taken whole or refused: nothing more to do either way.
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        replaceParameterStateFromXml (apvts, *xml);
 }

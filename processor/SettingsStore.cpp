@@ -13,9 +13,27 @@ juce::PropertiesFile::Options settingsFileOptions()
     return options;
 }
 
+juce::File settingsFileLocation()
+{
+    const auto options = settingsFileOptions();
+
+#if JUCE_LINUX || JUCE_BSD
+    // The XDG base directory rules say to ignore relative values; "~" is a shell's
+    // expansion, not part of the variable, so it counts as relative too.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto base = configHome.startsWithChar ('/')
+                          ? juce::File (configHome)
+                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+
+    return base.getChildFile (options.folderName).getChildFile (options.applicationName + "." + options.filenameSuffix);
+#else
+    return options.getDefaultFile();
+#endif
+}
+
 juce::PropertiesFile openSettingsFile()
 {
-    return juce::PropertiesFile (settingsFileOptions());
+    return juce::PropertiesFile (settingsFileLocation(), settingsFileOptions());
 }
 
 juce::File loadLastPresetDirectory()

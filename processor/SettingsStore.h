@@ -12,6 +12,12 @@ inline constexpr const char* lastPresetDirectory = "lastPresetDirectory";
 
 juce::PropertiesFile::Options settingsFileOptions();
 
+// Where the file lives. On Linux that is where Linux programs keep per-user settings,
+// $XDG_CONFIG_HOME/Zemb (~/.config/Zemb when the variable is unset or not an absolute
+// path), rather than the framework's folder directly in the home folder; elsewhere it is
+// the framework's place for the options above. Read afresh on every call.
+juce::File settingsFileLocation();
+
 // The framework's properties file is neither copyable nor movable; C++17's guaranteed
 // elision still lets it be returned by value and built in the caller's storage.
 juce::PropertiesFile openSettingsFile();

@@ -13,17 +13,23 @@
 
 #include "processor/SettingsStore.h"
 
-// Sets an environment variable for the lifetime of the object and puts back what was there.
+// Sets (or, given std::nullopt, removes) an environment variable for the lifetime of the
+// object and puts back what was there.
 class ScopedEnvironmentVariable
 {
 public:
     ScopedEnvironmentVariable (const char* variableName, const juce::String& value)
         : name (variableName)
     {
-        if (const char* old = std::getenv (variableName))
-            previous = old;
-
+        rememberPrevious();
         ::setenv (variableName, value.toRawUTF8(), 1);
+    }
+
+    ScopedEnvironmentVariable (const char* variableName, std::nullopt_t)
+        : name (variableName)
+    {
+        rememberPrevious();
+        ::unsetenv (variableName);
     }
 
     ~ScopedEnvironmentVariable()
@@ -38,6 +44,12 @@ public:
     ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
 
 private:
+    void rememberPrevious()
+    {
+        if (const char* old = std::getenv (name.c_str()))
+            previous = old;
+    }
+
     std::string name;
     std::optional<std::string> previous;
 };
@@ -45,8 +57,8 @@ private:
 // Points HOME and XDG_CONFIG_HOME at a fresh empty folder for the lifetime of the object, so
 // the settings file and the preset folders the code under test opens live there and the real
 // user's files are never touched. The framework resolves every user folder from HOME afresh
-// each time (the XDG folders through ~/.config/user-dirs.dirs); XDG_CONFIG_HOME is for
-// whatever else in the process reads it.
+// each time (the XDG folders through ~/.config/user-dirs.dirs); the settings store reads
+// XDG_CONFIG_HOME afresh on every use, on Linux.
 class ScopedTemporaryHome
 {
 public:
@@ -62,7 +74,7 @@ public:
     const juce::File& home() const noexcept { return folder; }
 
     // Where the settings store keeps its file under this home.
-    juce::File settingsFile() const { return settingsFileOptions().getDefaultFile(); }
+    juce::File settingsFile() const { return settingsFileLocation(); }
 
     void writeSettingsText (const std::string& bytes) const
     {

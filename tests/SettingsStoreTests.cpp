@@ -3,6 +3,9 @@
 #include "ProcessorTestSupport.h"
 #include "processor/SettingsStore.h"
 
+#include <memory>
+#include <optional>
+
 namespace
 {
 class SettingsStore : public ::testing::Test
@@ -57,11 +60,57 @@ TEST_F (SettingsStore, OptionsNameTheFileAfterThePluginInTheZembFolder)
 
 #if JUCE_MAC
     const auto expected = temporaryHome.home().getChildFile ("Library/Application Support/Zemb/VelmoraTonvik.settings");
-#else
-    const auto expected = temporaryHome.home().getChildFile ("Zemb/VelmoraTonvik.settings");
-#endif
     EXPECT_EQ (options.getDefaultFile().getFullPathName(), expected.getFullPathName());
+    EXPECT_EQ (settingsFileLocation().getFullPathName(), expected.getFullPathName());
+#elif JUCE_WINDOWS
+    EXPECT_EQ (settingsFileLocation(), options.getDefaultFile());
+#endif
 }
+
+#if JUCE_LINUX
+TEST_F (SettingsStore, OnLinuxTheFileLivesInTheConfigFolderThatXdgConfigHomeNames)
+{
+    const auto home = temporaryHome.home();
+    const auto elsewhere = home.getChildFile ("elsewhere/config");
+    const auto defaultFile = home.getChildFile (".config/Zemb/VelmoraTonvik.settings");
+
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::String> configHome;
+        juce::File expected;
+    };
+
+    const Case cases[] = {
+        { "absolute path", elsewhere.getFullPathName(), elsewhere.getChildFile ("Zemb/VelmoraTonvik.settings") },
+        { "unset", std::nullopt, defaultFile },
+        { "empty", juce::String(), defaultFile },
+        { "relative path", juce::String ("relative/config"), defaultFile },
+        { "tilde, which only a shell expands", juce::String ("~/elsewhere/config"), defaultFile },
+    };
+
+    const auto presets = makeFolder ("presets");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        const auto variable = c.configHome.has_value() ? std::make_unique<ScopedEnvironmentVariable> ("XDG_CONFIG_HOME", *c.configHome)
+                                                       : std::make_unique<ScopedEnvironmentVariable> ("XDG_CONFIG_HOME", std::nullopt);
+
+        EXPECT_EQ (settingsFileLocation().getFullPathName(), c.expected.getFullPathName());
+
+        saveLastPresetDirectory (presets);
+
+        EXPECT_TRUE (c.expected.existsAsFile());
+        EXPECT_EQ (loadLastPresetDirectory(), presets);
+        EXPECT_FALSE (home.getChildFile ("Zemb").exists()); // the framework's own choice
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("relative/config/Zemb").exists());
+
+        c.expected.deleteFile();
+    }
+}
+#endif
 
 TEST_F (SettingsStore, MissingFileReadsAsEmptyAndReadingCreatesNothing)
 {
