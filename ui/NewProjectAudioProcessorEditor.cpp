@@ -19,14 +19,20 @@ constexpr int carrierNaturalHeight = 536;
 constexpr int fixedHeight = 190;
 } // namespace
 
-NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioProcessor& p)
+NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioProcessor& p,
+                                                                std::unique_ptr<VelmoraFDS::UI::PresetDialogs> presetDialogs)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
+      globalSection (p, [this] { handlePresetLoaded(); }, std::move (presetDialogs)),
       carrierSection (p.apvts),
       modulatorSection (p.apvts)
 {
+    // Combo boxes copy their text colours into their labels when they join the editor
+    // (below) and keep them: the stored theme's colours must already be there by then.
+    VelmoraFDS::UI::applyColourTheme (lookAndFeel, audioProcessor.apvts);
     setLookAndFeel (&lookAndFeel);
 
+    addAndMakeVisible (globalSection);
     addAndMakeVisible (carrierSection);
     addAndMakeVisible (modulatorSection);
 
@@ -59,7 +65,7 @@ void NewProjectAudioProcessorEditor::resized()
     area.removeFromRight (edgeGap);
     area.removeFromBottom (bottomGap);
 
-    area.removeFromTop (globalHeight);
+    globalSection.setBounds (area.removeFromTop (globalHeight));
     area.removeFromTop (sectionGap);
     carrierSection.setBounds (area.removeFromLeft (carrierWidth));
     area.removeFromLeft (sectionGap);

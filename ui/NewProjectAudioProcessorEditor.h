@@ -5,7 +5,9 @@
 
 #include "processor/NewProjectAudioProcessor.h"
 #include "ui/CarrierSectionComponent.h"
+#include "ui/GlobalSectionComponent.h"
 #include "ui/ModulatorSectionComponent.h"
+#include "ui/PresetDialogs.h"
 #include "ui/VelmoraFDSLookAndFeel.h"
 
 // The plug-in's window: owns the look of the whole interface and places the sections
@@ -17,7 +19,9 @@ class NewProjectAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     static constexpr int editorWidth = 800;
 
-    explicit NewProjectAudioProcessorEditor (NewProjectAudioProcessor& processor);
+    // Without dialogs of its own the Global section uses the platform's.
+    explicit NewProjectAudioProcessorEditor (NewProjectAudioProcessor& processor,
+                                             std::unique_ptr<VelmoraFDS::UI::PresetDialogs> presetDialogs = nullptr);
     ~NewProjectAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -56,6 +60,7 @@ private:
 
     NewProjectAudioProcessor& audioProcessor;
     VelmoraFDS::VelmoraFDSLookAndFeel lookAndFeel;
+    VelmoraFDS::UI::GlobalSectionComponent globalSection;
     VelmoraFDS::UI::CarrierSectionComponent carrierSection;
     VelmoraFDS::UI::ModulatorSectionComponent modulatorSection;
 

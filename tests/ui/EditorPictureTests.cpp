@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "EditorProbe.h"
+#include "GlobalSectionTestSupport.h"
 #include "WaveDisplayProbe.h"
 
 #include "engine/ParameterIds.h"
@@ -120,10 +121,17 @@ TEST_F (EditorPicture, EveryThemeColoursBackgroundTracksHeadingsAndWaveBarsInBot
                                   juce::Point<int> (476, 400), juce::Point<int> (240, 132), juce::Point<int> (640, height - 30) })
             EXPECT_TRUE (shows (image, point, p.background, "background"));
 
+        auto global = VelmoraFDS::UI::GlobalSectionProbe { EditorProbe::global (editor) };
+        EXPECT_EQ (EditorProbe::global (editor).getBounds(), Rect (10, 10, 780, 114));
+        EXPECT_TRUE (shows (image, headingBar (editor, global.sectionLabel()), p.thumb, "Global heading's bar"));
         EXPECT_TRUE (shows (image, headingBar (editor, carrier.sectionLabel), p.thumb, "Carrier heading's bar"));
         auto* modulatorHeading = childOfType<VelmoraFDS::UI::SectionLabel> (modulator);
         ASSERT_NE (modulatorHeading, nullptr);
         EXPECT_TRUE (shows (image, headingBar (editor, *modulatorHeading), p.thumb, "Modulator heading's bar"));
+
+        // Gain at its default 0.5 fills the first half of its track.
+        EXPECT_TRUE (shows (image, trackOf (editor, global.gainControl().slider).nearStart, p.highlight, "gain fill"));
+        EXPECT_TRUE (shows (image, trackOf (editor, global.gainControl().slider).nearEnd, p.trackBackground, "gain track"));
 
         // Attack at 0 leaves its track empty; Sustain at 1 fills it.
         EXPECT_TRUE (shows (image, trackOf (editor, carrier.attackControl.slider).nearEnd, p.trackBackground, "attack track"));

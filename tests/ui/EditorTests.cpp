@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "EditorProbe.h"
+#include "GlobalSectionTestSupport.h"
 
 #include "engine/ParameterIds.h"
 #include "ui/ThemePalette.h"
@@ -32,6 +33,7 @@ TEST_F (Editor, ProcessorCreatesThisEditorAt800By726WithTheSectionsInPlace)
     ASSERT_NE (editor, nullptr);
 
     EXPECT_EQ (editor->getBounds(), Rect (0, 0, 800, 726));
+    EXPECT_EQ (EditorProbe::global (*editor).getBounds(), Rect (10, 10, 780, 114));
     EXPECT_EQ (EditorProbe::carrier (*editor).getBounds(), Rect (10, 140, 458, 566));
     EXPECT_EQ (EditorProbe::modulator (*editor).getBounds(), Rect (484, 140, 306, 566));
 }
@@ -48,6 +50,7 @@ TEST_F (Editor, HeightFollowsTheModulatorsPreferredHeightRaisedToTheCarriersNatu
 
         EXPECT_EQ (EditorProbe::modulator (editor).getPreferredHeight(), c.preferred) << where;
         EXPECT_EQ (editor.getBounds(), Rect (0, 0, 800, c.height)) << where;
+        EXPECT_EQ (EditorProbe::global (editor).getBounds(), Rect (10, 10, 780, 114)) << where;
         EXPECT_EQ (EditorProbe::carrier (editor).getBounds(), Rect (10, 140, 458, c.height - 160)) << where;
         EXPECT_EQ (EditorProbe::modulator (editor).getBounds(), Rect (484, 140, 306, c.height - 160)) << where;
     }
@@ -71,6 +74,7 @@ TEST_F (Editor, ChoosingCustomGrowsTheWindowAndLeavingItShrinksItBack)
     EXPECT_EQ (plainValue (ParamIds::modWaveType), 6.0f);
     EXPECT_EQ (editor.getBounds(), Rect (0, 0, 800, 730));
     EXPECT_EQ (modulator.getBounds(), Rect (484, 140, 306, 570));
+    EXPECT_EQ (EditorProbe::global (editor).getBounds(), Rect (10, 10, 780, 114)) << "the top strip stays put";
 
     // The host takes it back to Sine from its own thread: the section follows on the
     // message thread, and the window with it.
@@ -101,6 +105,7 @@ TEST_F (Editor, EveryChildDrawsWithTheEditorsLookAndFeel)
 
     EXPECT_EQ (&editor.getLookAndFeel(), &ownLook);
     EXPECT_EQ (&EditorProbe::carrier (editor).attackControl.slider.getLookAndFeel(), &ownLook);
+    EXPECT_EQ (&VelmoraFDS::UI::GlobalSectionProbe { EditorProbe::global (editor) }.loadButton().getLookAndFeel(), &ownLook);
 }
 
 TEST_F (Editor, OpensInTheStoredThemeAndFollowsThemeChangesOnTheMessageThread)
@@ -114,6 +119,19 @@ TEST_F (Editor, OpensInTheStoredThemeAndFollowsThemeChangesOnTheMessageThread)
     EXPECT_TRUE (coloursNear (EditorProbe::lookAndFeel (editor).getPalette().background, backgroundOfTheme (1), 0));
     EXPECT_TRUE (coloursNear (shownBackground (editor), backgroundOfTheme (1), 0));
     EXPECT_EQ (editor.getBounds(), Rect (0, 0, 800, 726));
+}
+
+TEST_F (Editor, ComboBoxTextOpensInTheStoredTheme)
+{
+    // The boxes copy their text colour when they join the editor; Japan has dark text on yellow.
+    setParameter (ParamIds::colorTheme, 3.0f);
+    NewProjectAudioProcessorEditor editor (processor);
+    const auto palette = makeThemePalette (themeIdForChoiceIndex[3]);
+    auto& carrier = EditorProbe::carrier (editor);
+
+    auto* modeText = dynamic_cast<juce::Label*> (carrier.modeControl.comboBox.getChildComponent (0));
+    ASSERT_NE (modeText, nullptr);
+    EXPECT_TRUE (coloursNear (modeText->findColour (juce::Label::textColourId), palette.buttonText, 0));
 }
 
 TEST_F (Editor, HostAutomationOfTheThemeFromItsOwnThreadIsAppliedOnTheMessageThread)
@@ -154,4 +172,87 @@ TEST_F (Editor, OpeningAndClosingWithDefaultParametersTellsTheHostNothing)
     dispatchPendingMessages();
 
     EXPECT_TRUE (gestures.events().empty()) << gestures.events().front().parameterId;
+}
+
+namespace
+{
+// An editor whose Global section answers its dialogs from a script, as the user would.
+class EditorPresets : public UiTest
+{
+protected:
+    EditorPresets()
+    {
+        editor = std::make_unique<NewProjectAudioProcessorEditor> (processor, std::make_unique<ScriptedPresetDialogs> (script));
+        editor->setVisible (true);
+    }
+
+    ~EditorPresets() override
+    {
+        editor.reset();
+        dispatchPendingMessages();
+    }
+
+    VelmoraFDS::UI::GlobalSectionProbe global() const { return { EditorProbe::global (*editor) }; }
+
+    void press (juce::Button& button, const juce::File& answer)
+    {
+        button.triggerClick();
+        dispatchPendingMessages();
+        script->answer (answer);
+        dispatchPendingMessages();
+    }
+
+    // Marks what only a new application of the theme and the size would undo.
+    void disturbThemeAndSize()
+    {
+        EditorProbe::lookAndFeel (*editor).setColour (juce::ResizableWindow::backgroundColourId, juce::Colours::red);
+        editor->setSize (800, 700);
+    }
+
+    std::shared_ptr<DialogScript> script = std::make_shared<DialogScript>();
+    std::unique_ptr<NewProjectAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (EditorPresets, SuccessfulLoadReappliesThemeAndSizeEvenWhenNeitherChanged)
+{
+    const auto preset = temporaryHome.home().getChildFile ("same.xml");
+    press (global().saveButton(), preset);
+    ASSERT_TRUE (preset.existsAsFile());
+
+    disturbThemeAndSize();
+    press (global().loadButton(), preset);
+
+    EXPECT_TRUE (script->warnings.empty());
+    EXPECT_TRUE (coloursNear (shownBackground (*editor), backgroundOfTheme (0), 0));
+    EXPECT_EQ (editor->getBounds(), Rect (0, 0, 800, 726));
+}
+
+TEST_F (EditorPresets, LoadedPresetBringsItsThemeAndItsModulatorLayout)
+{
+    setParameter (ParamIds::colorTheme, 4.0f);
+    setParameter (ParamIds::modWaveType, 6.0f);
+    const auto preset = temporaryHome.home().getChildFile ("worldwide-custom.xml");
+    press (global().saveButton(), preset);
+
+    setParameter (ParamIds::colorTheme, 0.0f);
+    setParameter (ParamIds::modWaveType, 0.0f);
+    ASSERT_EQ (editor->getHeight(), 726);
+
+    press (global().loadButton(), preset);
+    EXPECT_TRUE (coloursNear (shownBackground (*editor), backgroundOfTheme (4), 0));
+    EXPECT_EQ (editor->getBounds(), Rect (0, 0, 800, 730));
+}
+
+TEST_F (EditorPresets, FailedLoadChangesNeitherThemeNorSize)
+{
+    const auto notAPreset = temporaryHome.home().getChildFile ("notes.xml");
+    ASSERT_TRUE (notAPreset.replaceWithText ("<NOTES/>"));
+
+    disturbThemeAndSize();
+    press (global().loadButton(), notAPreset);
+
+    EXPECT_FALSE (script->warnings.empty()) << "the user is told";
+    EXPECT_TRUE (coloursNear (shownBackground (*editor), juce::Colours::red, 0));
+    EXPECT_EQ (editor->getBounds(), Rect (0, 0, 800, 700));
 }
