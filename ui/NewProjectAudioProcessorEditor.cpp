@@ -27,14 +27,16 @@ NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioP
       carrierSection (p.apvts),
       modulatorSection (p.apvts)
 {
-    // Combo boxes copy their text colours into their labels when they join the editor
-    // (below) and keep them: the stored theme's colours must already be there by then.
+    // Combo boxes and slider value boxes copy their colours into themselves when they meet
+    // the look-and-feel and keep them (the boxes in the colours they are typed into):
+    // the stored theme's colours go in first, and the look-and-feel is set once the
+    // sections are children, so that it reaches every box.
     VelmoraFDS::UI::applyColourTheme (lookAndFeel, audioProcessor.apvts);
-    setLookAndFeel (&lookAndFeel);
 
     addAndMakeVisible (globalSection);
     addAndMakeVisible (carrierSection);
     addAndMakeVisible (modulatorSection);
+    setLookAndFeel (&lookAndFeel);
 
     // Only now: the section's own construction brings its rows in line without it.
     modulatorSection.onLayoutChanged = [this] { updateEditorSize(); };

@@ -121,9 +121,9 @@ TEST_F (Editor, OpensInTheStoredThemeAndFollowsThemeChangesOnTheMessageThread)
     EXPECT_EQ (editor.getBounds(), Rect (0, 0, 800, 726));
 }
 
-TEST_F (Editor, ComboBoxTextOpensInTheStoredTheme)
+TEST_F (Editor, BoxesThatCopyTheirColoursOpenInTheStoredTheme)
 {
-    // The boxes copy their text colour when they join the editor; Japan has dark text on yellow.
+    // Japan: dark text on yellow drop-down boxes, dark red text on pale value boxes.
     setParameter (ParamIds::colorTheme, 3.0f);
     NewProjectAudioProcessorEditor editor (processor);
     const auto palette = makeThemePalette (themeIdForChoiceIndex[3]);
@@ -132,6 +132,15 @@ TEST_F (Editor, ComboBoxTextOpensInTheStoredTheme)
     auto* modeText = dynamic_cast<juce::Label*> (carrier.modeControl.comboBox.getChildComponent (0));
     ASSERT_NE (modeText, nullptr);
     EXPECT_TRUE (coloursNear (modeText->findColour (juce::Label::textColourId), palette.buttonText, 0));
+
+    // What a value box shows while the user types into it.
+    for (auto* slider : { &carrier.attackControl.slider, &VelmoraFDS::UI::GlobalSectionProbe { EditorProbe::global (editor) }.gainControl().slider })
+    {
+        auto* valueBox = dynamic_cast<juce::Label*> (slider->getChildComponent (0));
+        ASSERT_NE (valueBox, nullptr);
+        EXPECT_TRUE (coloursNear (valueBox->findColour (juce::TextEditor::textColourId), palette.text, 0));
+        EXPECT_TRUE (coloursNear (valueBox->findColour (juce::TextEditor::backgroundColourId), palette.fieldBackground, 0));
+    }
 }
 
 TEST_F (Editor, HostAutomationOfTheThemeFromItsOwnThreadIsAppliedOnTheMessageThread)
