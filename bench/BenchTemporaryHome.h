@@ -28,3 +28,6 @@ public:
 private:
     juce::File folder;
 };
+
+// One for the whole benchmark program, made before any benchmark runs.
+inline const BenchTemporaryHome benchTemporaryHome;

@@ -7,7 +7,6 @@
 
 namespace
 {
-const BenchTemporaryHome benchHome;
 
 void setParameter (NewProjectAudioProcessor& p, const char* id, float plainValue)
 {

@@ -1,14 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchTemporaryHome.h"
 #include "processor/NewProjectAudioProcessor.h"
 #include "tests/stress/RandomPerformer.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-
-#include <unistd.h>
 
 // The soak's performance as the audio thread feels it: dense random MIDI and random
 // automation every block (now and then a burst of 60 parameters at once), each
@@ -18,28 +16,8 @@ namespace
 {
 constexpr double benchRate = 48000.0;
 
-// The processor reads the settings file under HOME: never the real user's here.
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("VelmoraTonvikBenchHome-" + juce::String ((int) ::getpid())))
-    {
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome() { folder.deleteRecursively(); }
-
-private:
-    juce::File folder;
-};
-
 void BM_SoakProcessBlock (benchmark::State& state)
 {
-    const TemporaryHome home;
     const auto blockSize = (int) state.range (0);
 
     auto processor = std::make_unique<NewProjectAudioProcessor>();

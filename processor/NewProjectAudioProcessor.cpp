@@ -5,6 +5,7 @@
 #include "engine/UsableSampleRate.h"
 #include "engine/VoiceParameterTranslation.h"
 #include "engine/WaveAndModTables.h"
+#include "processor/EditorFactory.h"
 #include "processor/OutputLowpass.h"
 #include "processor/ParameterLayout.h"
 #include "processor/SettingsStore.h"
@@ -97,7 +98,7 @@ bool NewProjectAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* NewProjectAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createVelmoraEditor (*this);
 }
 
 void NewProjectAudioProcessor::prepareToPlay (double sampleRate, int)

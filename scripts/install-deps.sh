@@ -12,6 +12,8 @@ packages=(
     fonts-dejavu-core fontconfig-config
     # The LV2 bundle played in a third-party host: jalv on a dummy JACK server.
     jalv jackd2 python3
+    # The Standalone in a real window: a private X server, window lookup, screenshot, click.
+    xvfb xauth x11-utils x11-apps xdotool
     # The sanitizer builds (llvm-14: the symbolizer that makes their reports readable).
     clang-14 libclang-rt-14-dev llvm-14
 )

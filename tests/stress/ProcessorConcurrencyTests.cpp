@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "tests/ProcessorTestSupport.h"
 #include "engine/ParameterIds.h"
 
@@ -65,6 +67,10 @@ class ProcessorConcurrency : public ::testing::Test
 {
 protected:
     ScopedTemporaryHome temporaryHome;
+    // The framework set up as in every host, this thread its message thread: without it the
+    // parameter tree's timer and updaters have no queue, which the framework's assertions
+    // report, and what it creates on demand is never deleted, which its leak detector reports.
+    juce::ScopedJuceInitialiser_GUI framework;
 };
 
 TEST_F (ProcessorConcurrency, AutomationAndStateRestoresDuringPlaybackLeaveTheVoiceSetAtPolyphony)

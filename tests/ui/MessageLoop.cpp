@@ -44,3 +44,25 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMil
         juce::Thread::sleep (1);
     }
 }
+
+void dispatchMessagesWithoutPollingFor (int milliseconds)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // The deadline arrives as a message of its own and wakes the wait.
+    struct Deadline final : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            reached = true;
+        }
+
+        bool reached = false;
+    } deadline;
+
+    deadline.startTimer (juce::jmax (1, milliseconds));
+
+    while (! deadline.reached)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}

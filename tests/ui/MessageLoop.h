@@ -15,3 +15,7 @@ void runMessageLoopFor (int milliseconds);
 // Dispatches until the condition holds (checked after every round) or the time is up;
 // returns the condition's last result.
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+
+// Dispatches for this long, waiting in the queue's own wait between messages instead of
+// polling, so all the thread does in that time is what the messages ask for.
+void dispatchMessagesWithoutPollingFor (int milliseconds);

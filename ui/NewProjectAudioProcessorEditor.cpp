@@ -1,0 +1,108 @@
+#include "ui/NewProjectAudioProcessorEditor.h"
+
+#include "engine/ParameterIds.h"
+#include "processor/EditorFactory.h"
+#include "ui/ColourTheme.h"
+
+namespace
+{
+constexpr int edgeGap = 10;
+constexpr int bottomGap = 20;
+constexpr int globalHeight = 114;
+constexpr int sectionGap = 16;
+constexpr int carrierWidth = 458;
+
+// The Carrier section's natural height: the window never gets shorter than it needs.
+constexpr int carrierNaturalHeight = 536;
+// 160 of fixed rows (edges, Global, gap) plus 30 that both lower sections get beyond
+// the bounded preferred height.
+constexpr int fixedHeight = 190;
+} // namespace
+
+NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioProcessor& p,
+                                                                std::unique_ptr<VelmoraFDS::UI::PresetDialogs> presetDialogs)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p),
+      globalSection (p, [this] { handlePresetLoaded(); }, std::move (presetDialogs)),
+      carrierSection (p.apvts),
+      modulatorSection (p.apvts)
+{
+    // Combo boxes and slider value boxes copy their colours into themselves when they meet
+    // the look-and-feel and keep them (the boxes in the colours they are typed into):
+    // the stored theme's colours go in first, and the look-and-feel is set once the
+    // sections are children, so that it reaches every box.
+    VelmoraFDS::UI::applyColourTheme (lookAndFeel, audioProcessor.apvts);
+
+    addAndMakeVisible (globalSection);
+    addAndMakeVisible (carrierSection);
+    addAndMakeVisible (modulatorSection);
+    setLookAndFeel (&lookAndFeel);
+
+    // Only now: the section's own construction brings its rows in line without it.
+    modulatorSection.onLayoutChanged = [this] { updateEditorSize(); };
+
+    applyColourTheme();
+    audioProcessor.apvts.addParameterListener (ParamIds::colorTheme, this);
+    updateEditorSize();
+}
+
+NewProjectAudioProcessorEditor::~NewProjectAudioProcessorEditor()
+{
+    // Once this returns no other thread is inside parameterChanged: the tree holds its
+    // listener lock while it calls.
+    audioProcessor.apvts.removeParameterListener (ParamIds::colorTheme, this);
+    setLookAndFeel (nullptr);
+}
+
+void NewProjectAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (juce::ResizableWindow::backgroundColourId, false));
+}
+
+void NewProjectAudioProcessorEditor::resized()
+{
+    auto area = getLocalBounds();
+    area.removeFromTop (edgeGap);
+    area.removeFromLeft (edgeGap);
+    area.removeFromRight (edgeGap);
+    area.removeFromBottom (bottomGap);
+
+    globalSection.setBounds (area.removeFromTop (globalHeight));
+    area.removeFromTop (sectionGap);
+    carrierSection.setBounds (area.removeFromLeft (carrierWidth));
+    area.removeFromLeft (sectionGap);
+    modulatorSection.setBounds (area);
+}
+
+void NewProjectAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (parameterID != ParamIds::colorTheme)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyColourTheme();
+    else
+        pendingThemeUpdate.post();
+}
+
+void NewProjectAudioProcessorEditor::applyColourTheme()
+{
+    VelmoraFDS::UI::applyColourTheme (lookAndFeel, audioProcessor.apvts);
+    repaint();
+}
+
+void NewProjectAudioProcessorEditor::updateEditorSize()
+{
+    setSize (editorWidth, juce::jmax (modulatorSection.getPreferredHeight(), carrierNaturalHeight) + fixedHeight);
+}
+
+void NewProjectAudioProcessorEditor::handlePresetLoaded()
+{
+    applyColourTheme();
+    updateEditorSize();
+}
+
+juce::AudioProcessorEditor* createVelmoraEditor (NewProjectAudioProcessor& processor)
+{
+    return new NewProjectAudioProcessorEditor (processor);
+}
