@@ -8,9 +8,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}"
 
-# Until FDSSound uses or drops its unused field, clang refuses it under -Werror.
-clang_workaround="-Wno-error=unused-private-field"
-
 if [ ! -f "$build/build.ninja" ]; then
     # RelWithDebInfo: the framework adds -O3 to Release, which only slows this build;
     # -O1 keeps TSan's stacks readable and the stress fast enough.
@@ -21,7 +18,7 @@ if [ ! -f "$build/build.ninja" ]; then
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
         -DCMAKE_C_FLAGS="-fsanitize=thread" \
-        -DCMAKE_CXX_FLAGS="-fsanitize=thread $clang_workaround" \
+        -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
         -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
