@@ -1,16 +1,15 @@
 #include "ui/CarrierSectionComponent.h"
 
 #include "engine/ParameterIds.h"
+#include "ui/SectionLayout.h"
 
 namespace VelmoraFDS::UI
 {
 namespace
 {
-constexpr int headingHeight = 22;
-constexpr int headingGap = 8;
-constexpr int rowHeight = 28;
+using namespace SectionLayout;
+
 constexpr int envelopeRows = 4;
-constexpr int groupGap = 2;
 constexpr int displayWidth = 360;
 constexpr int displayHeight = 240;
 constexpr int panelHeight = 120;

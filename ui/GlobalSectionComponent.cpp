@@ -5,14 +5,14 @@
 #include "processor/PresetFile.h"
 #include "processor/SettingsStore.h"
 #include "ui/PresetChooser.h"
+#include "ui/SectionLayout.h"
 
 namespace VelmoraFDS::UI
 {
 namespace
 {
-constexpr int headingHeight = 22;
-constexpr int headingGap = 8;
-constexpr int rowHeight = 28;
+using namespace SectionLayout;
+
 constexpr int columnGap = 40;
 constexpr int buttonInset = 2;
 

@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "ui/CaptionColumn.h"
 #include "ui/OpcodeString.h"
+#include "ui/SectionLayout.h"
 #include "ui/ThemePalette.h"
 
 #include <cmath>
@@ -404,9 +405,9 @@ void ModulatorSectionComponent::paint (juce::Graphics&)
 //==============================================================================
 void ModulatorSectionComponent::resized()
 {
-    constexpr int headingHeight = 22, headingGap = 8;
+    using namespace SectionLayout;
     constexpr int displayRowHeight = 168, displayWidth = 252;
-    constexpr int rowGap = 2, rowHeight = 28, errorRowHeight = 18;
+    constexpr int errorRowHeight = 18;
 
     auto area = getLocalBounds();
     const auto w = area.getWidth();
@@ -423,7 +424,7 @@ void ModulatorSectionComponent::resized()
     const auto columnWidth = w / 3;
     for (int row = 0; row < 3; ++row)
     {
-        area.removeFromTop (rowGap);
+        area.removeFromTop (groupGap);
         auto cells = area.removeFromTop (rowHeight);
 
         for (int column = 0; column < 3; ++column)
@@ -438,18 +439,18 @@ void ModulatorSectionComponent::resized()
 
     if (isCustomMode())
     {
-        area.removeFromTop (rowGap);
+        area.removeFromTop (groupGap);
         opcodeEditor.setBounds (area.removeFromTop (rowHeight).reduced (0, 1));
-        area.removeFromTop (rowGap);
+        area.removeFromTop (groupGap);
         opcodeErrorLabel.setBounds (area.removeFromTop (errorRowHeight));
     }
 
-    area.removeFromTop (rowGap);
+    area.removeFromTop (groupGap);
     rateUseControl.setBounds (area.removeFromTop (rowHeight));
 
     const auto layOutValueRow = [&area] (juce::Label& caption, juce::Slider& slider)
     {
-        area.removeFromTop (rowGap);
+        area.removeFromTop (groupGap);
         const auto row = area.removeFromTop (rowHeight);
         const auto column = captionColumnFor (row.getWidth(), row.getHeight());
         caption.setBounds (column.label + row.getPosition());
@@ -460,7 +461,7 @@ void ModulatorSectionComponent::resized()
     layOutValueRow (rateLabel, rateSlider);
     layOutValueRow (depthLabel, depthSlider);
 
-    area.removeFromTop (rowGap);
+    area.removeFromTop (groupGap);
     for (auto* control : { &attackControl, &decayControl, &sustainControl, &releaseControl })
         control->setBounds (area.removeFromTop (rowHeight));
 }

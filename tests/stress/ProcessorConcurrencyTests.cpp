@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "tests/ProcessorTestSupport.h"
+#include "tests/ProcessorRenderSupport.h"
 #include "engine/ParameterIds.h"
 
 #include <atomic>
@@ -30,17 +30,6 @@ constexpr int minimumStateRestores = 250;
 int roundedPolyphony (const NewProjectAudioProcessor& p)
 {
     return (int) std::lround (plainValue (p, ParamIds::polyphony));
-}
-
-int activeVoices (NewProjectAudioProcessor& p)
-{
-    auto& synth = ProcessorTestAccess::synth (p);
-    int active = 0;
-
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
-
-    return active;
 }
 
 // States a host could hand back: each from an instance with its own random patch.

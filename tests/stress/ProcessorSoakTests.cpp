@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RandomPerformer.h"
-#include "tests/ProcessorTestSupport.h"
+#include "tests/ProcessorRenderSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,17 +34,6 @@ constexpr double releaseMargin = 0.2;
 // After the last voice ends the lowpass decays into the flush-to-zero range.
 constexpr double lowpassTail = 0.02;
 constexpr double silentStretch = 0.1;
-
-int activeVoices (NewProjectAudioProcessor& p)
-{
-    auto& synth = ProcessorTestAccess::synth (p);
-    int active = 0;
-
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
-
-    return active;
-}
 
 // The largest output the voices that can sound during a block allow, carried through
 // the output lowpass: its output is a running weighted mean of its inputs, so its
