@@ -61,7 +61,7 @@ TEST_F (ModulatorSection, OpensOnDefaultsWithTriangleAndFmAndWritesNothing)
     EXPECT_EQ (p.opcodeEditor().getFont().getHeight(), 14.0f);
     EXPECT_EQ (p.opcodeEditor().getFont().getStyleFlags(), (int) juce::Font::plain);
     for (auto* label : { &p.opcodeErrorLabel(), &p.rateLabel(), &p.depthLabel() })
-        EXPECT_EQ (label->getJustificationType(), juce::Justification (juce::Justification::centredLeft)) << label->getText();
+        EXPECT_EQ (label->getJustificationType().getFlags(), (int) juce::Justification::centredLeft) << label->getText();
     EXPECT_EQ (p.rateUseControl().label.getText(), "Use");
     EXPECT_EQ (p.rateUseControl().comboBox.getText(), "FM");
     EXPECT_EQ (p.rateLabel().getText(), "Mod rate");
