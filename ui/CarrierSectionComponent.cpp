@@ -14,20 +14,26 @@ constexpr int displayWidth = 360;
 constexpr int displayHeight = 240;
 constexpr int panelHeight = 120;
 constexpr int freeDrawMode = 3;
+
+// The heading is finished before the first control below it is built.
+juce::AudioProcessorValueTreeState& afterHeading (SectionLabel& heading, juce::AudioProcessorValueTreeState& tree)
+{
+    heading.setText ("Carrier", juce::dontSendNotification);
+    return tree;
+}
 } // namespace
 
 CarrierSectionComponent::CarrierSectionComponent (juce::AudioProcessorValueTreeState& tree)
-    : attackControl (tree, ParamIds::carrierA, "Attack", false),
+    : apvts (tree),
+      sectionLabel(),
+      attackControl (afterHeading (sectionLabel, tree), ParamIds::carrierA, "Attack", false),
       decayControl (tree, ParamIds::carrierD, "Decay", false),
       sustainControl (tree, ParamIds::carrierS, "Sustain", false),
       releaseControl (tree, ParamIds::carrierR, "Release", false),
       modeControl (tree, ParamIds::carrierMode, "Wave mode"),
       waveDisplay (tree, WaveDisplayComponent::carrierWaveMode),
-      controlPanel (tree),
-      apvts (tree)
+      controlPanel (tree)
 {
-    sectionLabel.setText ("Carrier", juce::dontSendNotification);
-
     addAndMakeVisible (sectionLabel);
     addAndMakeVisible (attackControl);
     addAndMakeVisible (decayControl);

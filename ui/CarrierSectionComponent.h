@@ -21,6 +21,10 @@ public:
 
     void resized() override;
 
+private:
+    juce::AudioProcessorValueTreeState& apvts;
+
+public:
     SectionLabel sectionLabel;
     HorizontalSliderControl attackControl;
     HorizontalSliderControl decayControl;
@@ -34,8 +38,6 @@ private:
     // Page and display follow the parameter, whoever changed it: the box's attachment
     // re-selects the box, which runs this, on the message thread.
     void applyCarrierMode();
-
-    juce::AudioProcessorValueTreeState& apvts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CarrierSectionComponent)
 };

@@ -62,8 +62,10 @@ private:
 
     // Reactions asked for off the message thread, gathered and run there in one go. Each
     // reaction reads the parameters when it runs, so running one once for several
-    // requests gives what running it for each would. Posting allocates nothing, which
-    // matters when a host automates from its audio thread.
+    // requests gives what running it for each would. A call allocates nothing of ours and
+    // posts at most one message until it has run; that post goes through the framework's
+    // message queue, which takes the queue's lock, may grow its array, and on Linux writes
+    // a wake-up byte to a socket.
     class PendingReactions final : private juce::AsyncUpdater
     {
     public:

@@ -14,6 +14,7 @@ namespace
 {
 using VelmoraFDS::UI::CarrierControlPanel;
 using VelmoraFDS::UI::CarrierSectionComponent;
+using VelmoraFDS::UI::WaveDisplayComponent;
 using Rect = juce::Rectangle<int>;
 
 struct SectionRects
@@ -158,6 +159,40 @@ TEST_F (CarrierSection, PageAndDisplayFollowTheHostsModeChanges)
 
     section.modeControl.comboBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (visiblePages (section.controlPanel), pagesByMode[0]);
+}
+
+TEST_F (CarrierSection, ModeHandlerReappliesTheDisplayEvenWhenThePageStays)
+{
+    CarrierSectionComponent section (apvts);
+    section.setSize (458, 566);
+    ASSERT_EQ (barValuesOf (section.waveDisplay), defaultSine);
+
+    setParameter (ParamIds::carrierDrawbar (1), 1.0f);
+    ASSERT_EQ (barValuesOf (section.waveDisplay), defaultSine) << "no refresh has run yet";
+
+    // Still Additive: the page stays, but the display refreshes at once.
+    section.modeControl.comboBox.onChange();
+    EXPECT_EQ (visiblePages (section.controlPanel), pagesByMode[0]);
+    WaveDisplayComponent fresh (apvts, 0);
+    EXPECT_NE (barValuesOf (fresh), defaultSine);
+    EXPECT_EQ (barValuesOf (section.waveDisplay), barValuesOf (fresh));
+    EXPECT_TRUE (section.waveDisplay.isTimerRunning());
+}
+
+TEST_F (CarrierSection, ModeHandlerReadsTheParameterNotTheBox)
+{
+    setParameter (ParamIds::carrierMode, 1.0f);
+    CarrierSectionComponent section (apvts);
+    section.setSize (458, 566);
+    ASSERT_EQ (visiblePages (section.controlPanel), pagesByMode[1]);
+
+    // The box shows Free Draw without having written the parameter.
+    section.modeControl.comboBox.setSelectedId (4, juce::dontSendNotification);
+    section.modeControl.comboBox.onChange();
+
+    EXPECT_EQ (plainValue (ParamIds::carrierMode), 1.0f);
+    EXPECT_EQ (visiblePages (section.controlPanel), pagesByMode[1]);
+    EXPECT_FALSE (isFreeDrawing (section.waveDisplay));
 }
 
 TEST_F (CarrierSection, ControlsCarryTheirCaptionsAndParameters)

@@ -4,6 +4,7 @@
 #include "ParameterTreeFixture.h"
 #include "processor/ParameterLayout.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -132,9 +133,16 @@ TEST_F (FreeDrawOverlay, PointsMapToStepAndValueClampedToTheOverlay)
         setParameter (carrierFreeDrawParamId (c.step), (float) baseline);
         gestures.clear();
 
-        // The press has to land on the overlay; the drag then goes where the case says.
-        const auto inside = fromOverlay (juce::jlimit (0, 351, c.x), juce::jlimit (0, c.overlayHeight - 1, c.y));
-        mouse->press (inside);
+        // The press has to land on the overlay: in the case's step, at the far end of the
+        // column, so it draws another value and only the drag to the case's point, inside
+        // or outside, can draw the expected one. (A 1 px overlay has one value only.)
+        const auto clampedY = juce::jlimit (0, c.overlayHeight - 1, c.y);
+        const auto pressY = clampedY < c.overlayHeight / 2 ? c.overlayHeight - 1 : 0;
+        mouse->press (fromOverlay (juce::jlimit (0, 351, c.x), pressY));
+        if (c.overlayHeight > 1)
+        {
+            EXPECT_NE (stepValue (c.step), c.value) << "the press alone must not draw the expected value";
+        }
         mouse->dragTo (fromOverlay (c.x, c.y));
         mouse->release();
 
@@ -165,6 +173,42 @@ TEST_F (FreeDrawOverlay, AStepHoldsOneGestureForTheWholeStrokeAndAnUnchangedStep
 
     mouse->click (pointFor (30, 50));
     EXPECT_EQ (gestures.gestureShapeFor (carrierFreeDrawParamId (30)), "begin change end begin change end") << "the next stroke, its own gesture";
+}
+
+TEST_F (FreeDrawOverlay, ANewPressClosesTheOpenStrokesGesturesBeforeItDraws)
+{
+    mouse->press (pointFor (20, 0));
+    mouse->dragTo (pointFor (22, 60));
+    ASSERT_EQ (gestures.sequenceFor (carrierFreeDrawParamId (20)), "begin change");
+
+    // A second press arrives while the first is still held (no release in between).
+    SyntheticMouse second (*display);
+    second.press (pointFor (40, 30));
+
+    const std::vector<juce::String> expected { carrierFreeDrawParamId (20), carrierFreeDrawParamId (21),
+                                               carrierFreeDrawParamId (22), carrierFreeDrawParamId (40) };
+    EXPECT_EQ (gestures.touchedParameters(), expected) << "the new stroke starts afresh, not from step 22";
+
+    const auto events = gestures.events();
+    size_t lastOfFirstStroke = 0, firstOfSecondStroke = events.size();
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        if (events[i].parameterId == carrierFreeDrawParamId (40))
+            firstOfSecondStroke = std::min (firstOfSecondStroke, i);
+        else
+            lastOfFirstStroke = i;
+    }
+    EXPECT_LT (lastOfFirstStroke, firstOfSecondStroke) << "first stroke's gestures end before the second stroke writes";
+    for (int step = 20; step <= 22; ++step)
+        EXPECT_EQ (gestures.gestureShapeFor (carrierFreeDrawParamId (step)), "begin change end") << "step " << step;
+    EXPECT_EQ (gestures.sequenceFor (carrierFreeDrawParamId (40)), "begin change");
+
+    second.release();
+    mouse->release();
+    EXPECT_EQ (gestures.sequenceFor (carrierFreeDrawParamId (40)), "begin change end");
+    EXPECT_EQ (gestures.gestureShapeFor (carrierFreeDrawParamId (20)), "begin change end") << "closed once only";
+    EXPECT_EQ (stepValues (20, 22), (std::vector<int> { 0, 30, 60 }));
+    EXPECT_EQ (stepValue (40), 30);
 }
 
 TEST_F (FreeDrawOverlay, RightAndMiddleButtonStrokesChangeNothing)

@@ -1,11 +1,15 @@
 #include "ModulatorSectionTestSupport.h"
 #include "WaveDisplayProbe.h"
 
+#include "ParameterTreeFixture.h"
 #include "engine/ParameterIds.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 namespace
@@ -51,6 +55,13 @@ TEST_F (ModulatorSection, OpensOnDefaultsWithTriangleAndFmAndWritesNothing)
 
     EXPECT_FALSE (p.opcodeEditor().isVisible());
     EXPECT_FALSE (p.opcodeErrorLabel().isVisible());
+    EXPECT_FALSE (p.opcodeEditor().isMultiLine());
+    EXPECT_FALSE (p.opcodeEditor().getReturnKeyStartsNewLine());
+    EXPECT_FALSE (p.opcodeEditor().areScrollbarsShown());
+    EXPECT_EQ (p.opcodeEditor().getFont().getHeight(), 14.0f);
+    EXPECT_EQ (p.opcodeEditor().getFont().getStyleFlags(), (int) juce::Font::plain);
+    for (auto* label : { &p.opcodeErrorLabel(), &p.rateLabel(), &p.depthLabel() })
+        EXPECT_EQ (label->getJustificationType().getFlags(), (int) juce::Justification::centredLeft) << label->getText();
     EXPECT_EQ (p.rateUseControl().label.getText(), "Use");
     EXPECT_EQ (p.rateUseControl().comboBox.getText(), "FM");
     EXPECT_EQ (p.rateLabel().getText(), "Mod rate");
@@ -58,16 +69,27 @@ TEST_F (ModulatorSection, OpensOnDefaultsWithTriangleAndFmAndWritesNothing)
     EXPECT_EQ (rangeOf (p.rateSlider()), "30..4095 at 256");
     EXPECT_EQ (rangeOf (p.depthSlider()), "0..63 at 0");
     EXPECT_TRUE (p.rateSlider().isVisible() && p.depthSlider().isVisible() && p.depthLabel().isVisible());
-    EXPECT_EQ (p.rateSlider().getTextBoxPosition(), juce::Slider::TextBoxRight);
-    EXPECT_TRUE (p.rateSlider().isTextBoxEditable());
-    EXPECT_FALSE (p.rateSlider().isScrollWheelEnabled());
-    EXPECT_FALSE (p.depthSlider().isScrollWheelEnabled());
+    for (auto* slider : { &p.rateSlider(), &p.depthSlider() })
+    {
+        EXPECT_EQ (slider->getSliderStyle(), juce::Slider::LinearHorizontal);
+        EXPECT_EQ (slider->getTextBoxPosition(), juce::Slider::TextBoxRight);
+        EXPECT_TRUE (slider->isTextBoxEditable());
+        EXPECT_EQ (slider->getTextBoxWidth(), 80);
+        EXPECT_EQ (slider->getTextBoxHeight(), 28);
+        EXPECT_FALSE (slider->isScrollWheelEnabled());
+    }
 
     EXPECT_EQ (p.attackControl().label.getText(), "Attack");
     EXPECT_EQ (p.releaseControl().label.getText(), "Release");
     EXPECT_EQ (section->getPreferredHeight(), 492);
     EXPECT_TRUE (gestures.events().empty()) << describeEvents();
-    EXPECT_EQ (layoutChanges, 0); // the editor sets the callback after construction
+
+    // Sizing the section (openSection did, after setting the callback) asks the editor for
+    // no new size; only a change of the opcode rows does.
+    section->setSize (306, 570);
+    section->setSize (306, 566);
+    EXPECT_EQ (layoutChanges, 0);
+    EXPECT_FALSE ((bool) ModulatorSectionComponent (apvts).onLayoutChanged) << "left for the editor to set";
 }
 
 TEST_F (ModulatorSection, ChildrenTakeTheirRectanglesInBothLayouts)
@@ -360,6 +382,87 @@ TEST_F (ModulatorSection, HiddenSlidersWriteNothing)
     probe().depthSlider().setValue (probe().depthSlider().getValue() + 1.0, juce::sendNotificationSync);
 
     EXPECT_TRUE (gestures.events().empty()) << describeEvents();
+}
+
+TEST_F (ModulatorSection, MissingOrMistypedParametersTakeTheirFallbacks)
+{
+    // The Triangle table with entry 3 changed, and optionally entry 5 set as well.
+    const auto triangleWith = [] (char entry3, char entry5)
+    {
+        auto digits = triangleDigits();
+        digits[3] = entry3;
+        if (entry5 != 0)
+            digits[5] = entry5;
+        return digits;
+    };
+
+    struct FallbackCase
+    {
+        const char* id;
+        std::vector<std::pair<const char*, float>> before; // set on the tree before opening
+        int selected;                                      // the wave-type button shown on
+        int preferredHeight;
+        bool fieldShown;
+        std::string fieldText;                             // at opening
+        std::string typed;                                 // then typed, unless empty
+        std::string written;                               // every event, opening and typing
+    };
+
+    const FallbackCase cases[] {
+        // No wave type to read: Triangle shown, not Custom.
+        { ParamIds::modWaveType, {}, 0, 492, false, "", "", "" },
+        // Never read as on: the field starts empty and a valid text writes the entries only.
+        { ParamIds::modCustomOpcodesActive, { { ParamIds::modWaveType, (float) custom } }, custom, 540, true, "",
+          triangleWith ('2', 0), "modOpcode03 begin, modOpcode03 change, modOpcode03 end" },
+        // Read as 0 and never written.
+        { ParamIds::modOpcode (5), { { ParamIds::modWaveType, (float) custom }, { ParamIds::modCustomOpcodesActive, 1.0f } },
+          custom, 540, true, triangleWith ('5', '0'),
+          triangleWith ('2', '7'), "modOpcode03 begin, modOpcode03 change, modOpcode03 end" },
+        // No use to clamp to or show: rate and depth outside both ranges stay, the sliders untouched.
+        { ParamIds::modRateUse, { { ParamIds::modRate, 10.0f }, { ParamIds::modDepth, 10.0f } }, 0, 492, false, "", "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool missing : { true, false })
+        {
+            const auto where = juce::String (c.id) + (missing ? " missing" : " of another kind");
+            SCOPED_TRACE (where.toStdString());
+
+            ParameterTreeHost host (missing ? withoutParameter (c.id) : withWrongKind (c.id));
+            for (const auto& [id, value] : c.before)
+                host.set (id, value);
+            GestureRecorder hostGestures (host);
+
+            section = std::make_unique<ModulatorSectionComponent> (host.tree);
+            const juce::ScopeGuard closeFirst { [this] { closeSection(); } }; // before the tree goes
+            section->setBounds (0, 0, 306, 570);
+            section->setVisible (true);
+            const auto p = probe();
+
+            EXPECT_EQ (selectedWaveType (p), c.selected);
+            EXPECT_EQ (section->getPreferredHeight(), c.preferredHeight);
+            EXPECT_EQ (p.opcodeEditor().isVisible(), c.fieldShown);
+            EXPECT_EQ (p.opcodeEditor().getText().toStdString(), c.fieldText);
+            if (juce::String (c.id) == ParamIds::modRateUse)
+            {
+                EXPECT_EQ (rangeOf (p.rateSlider()), "0..10 at 0");
+                EXPECT_EQ (rangeOf (p.depthSlider()), "0..10 at 0");
+            }
+
+            if (! c.typed.empty())
+                typeOpcodes (c.typed);
+
+            std::string written;
+            for (const auto& event : hostGestures.events())
+            {
+                written += (written.empty() ? "" : ", ") + event.parameterId.toStdString();
+                written += event.kind == ParameterEvent::Kind::gestureBegin ? " begin"
+                         : event.kind == ParameterEvent::Kind::valueChange ? " change" : " end";
+            }
+            EXPECT_EQ (written, c.written);
+        }
+    }
 }
 
 //==============================================================================

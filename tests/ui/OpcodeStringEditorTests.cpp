@@ -256,7 +256,6 @@ TEST_F (OpcodeStringEditor, OpcodeEditsFromTheHostLeaveTheFieldAlone)
 
 TEST_F (OpcodeStringEditor, ErrorShownWhileOpeningTakesTheAccentOfTheThemeTheEditorOpensWith)
 {
-    const juce::String invalid = "Invalid";
     for (int theme = 0; theme < 7; ++theme)
     {
         SCOPED_TRACE ("colorTheme " + std::to_string (theme));

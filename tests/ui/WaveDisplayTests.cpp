@@ -122,8 +122,12 @@ TEST_F (WaveDisplay, FreeDrawingBindsEachBarToItsStepAndStopsTheRefresh)
     setParameterFromAnotherThread (carrierFreeDrawParamId (6), 61.0f);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return (int) barsOf (display)[6]->getValue() == 61; }));
 
-    // The same flag again binds afresh.
+    // The same flag again binds afresh: a bar moved behind its attachment's back takes its
+    // parameter's value again at once.
+    barsOf (display)[9]->setValue (50.0, juce::dontSendNotification);
+    ASSERT_EQ (plainValue (carrierFreeDrawParamId (9)), (float) pattern[9]);
     display.setFreeDrawEnabled (true);
+    EXPECT_EQ ((int) barsOf (display)[9]->getValue(), pattern[9]);
     EXPECT_TRUE (isFreeDrawing (display));
     barsOf (display)[9]->setValue (50.0, juce::sendNotificationSync);
     EXPECT_EQ (plainValue (carrierFreeDrawParamId (9)), 50.0f);
@@ -157,6 +161,14 @@ TEST_F (WaveDisplay, LeavingFreeDrawingLeavesNoAttachmentAndRestartsTheRefresh)
 
     // The refresh takes over again and puts the computed value back.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return barValuesOf (display) == defaultSine; }, 1000));
+
+    // The same flag again refreshes the bars at once, without waiting for the timer.
+    setParameter (ParamIds::carrierPulseWidth, 20.0f);
+    setParameter (ParamIds::carrierMode, 2.0f);
+    ASSERT_EQ (barValuesOf (display), defaultSine);
+    display.setFreeDrawEnabled (false);
+    EXPECT_EQ (barValuesOf (display), pulse (20));
+    EXPECT_TRUE (display.isTimerRunning());
 }
 
 TEST_F (WaveDisplay, ModulationDisplayIgnoresFreeDrawingAndAlwaysPolls)
