@@ -30,11 +30,11 @@ juce::Colour shownBackground (NewProjectAudioProcessorEditor& editor)
 
 // The "colorThemeIndex" text in the settings file, read without the framework's
 // properties class; empty when there is none.
-juce::String storedThemeIndex (const ScopedTemporaryHome& home)
+std::string storedThemeIndex (const ScopedTemporaryHome& home)
 {
     if (const auto xml = juce::parseXML (home.settingsFile()))
         if (const auto* value = xml->getChildByAttribute ("name", SettingsKeys::colorThemeIndex))
-            return value->getStringAttribute ("val");
+            return value->getStringAttribute ("val").toStdString();
 
     return {};
 }

@@ -117,10 +117,10 @@ TEST_F (GlobalSection, PickingAThemeStoresItsIndexAtOnce)
     EXPECT_TRUE (settingsFolder.isDirectory());
     const auto xml = juce::parseXML (temporaryHome.settingsFile());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+    EXPECT_EQ (xml->getTagName().toStdString(), "PROPERTIES");
     ASSERT_EQ (xml->getNumChildElements(), 1);
-    EXPECT_EQ (xml->getChildElement (0)->getTagName(), "VALUE");
-    EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("name"), SettingsKeys::colorThemeIndex);
+    EXPECT_EQ (xml->getChildElement (0)->getTagName().toStdString(), "VALUE");
+    EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("name").toStdString(), SettingsKeys::colorThemeIndex);
 
     NewProjectAudioProcessor nextInstance;
     EXPECT_EQ (::plainValue (nextInstance, ParamIds::colorTheme), 6.0f);
