@@ -5,8 +5,24 @@
 
 #include <cstring>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 namespace
 {
+// Only a regular file (or a link to one) is read: opening a named pipe that nobody
+// writes to blocks for ever, and a device may never end.
+bool isRegularFile (const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    return file.existsAsFile();
+   #else
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+   #endif
+}
+
 // The framework's own file writers take a short write (a full disk) for success and then
 // move the truncated file over the old one; this checks that every byte arrived first.
 bool replaceWithCompleteData (const juce::File& target, const void* data, std::size_t numBytes)
@@ -54,7 +70,7 @@ bool writePresetFile (juce::AudioProcessorValueTreeState& tree, const juce::File
 
 bool readPresetFile (juce::AudioProcessorValueTreeState& tree, const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+    if (! isRegularFile (file) || file.getSize() > maxPresetFileBytes)
         return false;
 
     juce::FileInputStream in (file);

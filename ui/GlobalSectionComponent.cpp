@@ -24,15 +24,14 @@ GlobalSectionComponent::GlobalSectionComponent (NewProjectAudioProcessor& proces
                                                 std::unique_ptr<PresetDialogs> dialogsToUse)
     : processor (processorToUse),
       onPresetLoaded (std::move (presetLoaded)),
-      gainControl (processorToUse.apvts, ParamIds::gain, "Gain", false),
+      // The heading gets its text as soon as it exists, before any control is built.
+      gainControl ((sectionLabel.setText ("Global", juce::dontSendNotification), processorToUse.apvts), ParamIds::gain, "Gain", false),
       polyphonyControl (processorToUse.apvts, ParamIds::polyphony, "Polyphony", false),
       bendControl (processorToUse.apvts, ParamIds::bendRange, "Bend", false),
       themeControl (processorToUse.apvts, ParamIds::colorTheme, "Theme"),
       lowpassControl (processorToUse.apvts, ParamIds::lowpassEnabled, "LPF"),
       dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : std::make_unique<PresetDialogs>())
 {
-    sectionLabel.setText ("Global", juce::dontSendNotification);
-
     for (auto* child : std::initializer_list<juce::Component*> { &sectionLabel, &gainControl, &polyphonyControl, &bendControl,
                                                                  &loadButton, &saveButton, &themeControl, &lowpassControl })
         addAndMakeVisible (child);

@@ -69,8 +69,12 @@ TEST_F (EditorStress, OpeningAndClosingDuringPlaybackAndThemeWaveAndModeAutomati
 {
     processor.prepareToPlay (sampleRate, blockSize);
 
+    // "modRateUse" makes an open Modulator section pull "modRate" and "modDepth" into the new
+    // use's range with gestures of its own; automated over their whole ranges, they are
+    // mostly outside the LFO ranges (1 to 30, 1 to 5).
     std::vector<juce::AudioProcessorParameter*> automated;
-    for (const auto* id : { ParamIds::colorTheme, ParamIds::modWaveType, ParamIds::carrierMode })
+    for (const auto* id : { ParamIds::colorTheme, ParamIds::modWaveType, ParamIds::carrierMode,
+                            ParamIds::modRateUse, ParamIds::modRate, ParamIds::modDepth })
     {
         automated.push_back (processor.apvts.getParameter (id));
         ASSERT_NE (automated.back(), nullptr) << id;
@@ -147,18 +151,24 @@ TEST_F (EditorStress, OpeningAndClosingDuringPlaybackAndThemeWaveAndModeAutomati
     automation.join();
     dispatchPendingMessages();
 
-    std::printf ("[ stress   ] %d editors opened, %d blocks rendered, %d automation changes\n",
-                 editorOpenings, blocks.load(), changes.load());
-
     // Every gesture the editors began they also ended.
     std::map<juce::String, int> open;
+    int begun = 0;
     for (const auto& e : gestures.events())
     {
         if (e.kind == ParameterEvent::Kind::gestureBegin)
+        {
             ++open[e.parameterId];
+            ++begun;
+        }
         else if (e.kind == ParameterEvent::Kind::gestureEnd)
+        {
             --open[e.parameterId];
+        }
     }
+    std::printf ("[ stress   ] %d editors opened, %d blocks rendered, %d automation changes, %d editor gestures\n",
+                 editorOpenings, blocks.load(), changes.load(), begun);
+    EXPECT_GT (begun, 0) << "the editors wrote nothing, so the balance below says nothing";
     for (const auto& [id, count] : open)
         EXPECT_EQ (count, 0) << id << " has gestures left open (or ended twice)";
 

@@ -1,11 +1,16 @@
 #include "UiTestSupport.h"
 #include "EditorProbe.h"
 #include "GlobalSectionTestSupport.h"
+#include "ModulatorSectionTestSupport.h"
 
 #include "engine/ParameterIds.h"
 #include "ui/ThemePalette.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -22,6 +27,35 @@ juce::Colour shownBackground (NewProjectAudioProcessorEditor& editor)
 {
     return renderComponent (editor).getPixelAt (5, 5);
 }
+
+// The "colorThemeIndex" text in the settings file, read without the framework's
+// properties class; empty when there is none.
+std::string storedThemeIndex (const ScopedTemporaryHome& home)
+{
+    if (const auto xml = juce::parseXML (home.settingsFile()))
+        if (const auto* value = xml->getChildByAttribute ("name", SettingsKeys::colorThemeIndex))
+            return value->getStringAttribute ("val").toStdString();
+
+    return {};
+}
+
+// Stands in for the editor's window: it records every area the editor asks to have
+// repainted (without a window, repaint requests go nowhere else to be seen).
+class RepaintRecorder final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintRecorder (std::vector<juce::Rectangle<int>>& areasToFill, juce::Component& ownerToUse)
+        : areas (areasToFill), owner (ownerToUse) {}
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { areas.push_back (owner.getLocalBounds()); return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+    void releaseResources() override {}
+
+private:
+    std::vector<juce::Rectangle<int>>& areas;
+    juce::Component& owner;
+};
 
 using Editor = UiTest;
 } // namespace
@@ -119,6 +153,78 @@ TEST_F (Editor, OpensInTheStoredThemeAndFollowsThemeChangesOnTheMessageThread)
     EXPECT_TRUE (coloursNear (EditorProbe::lookAndFeel (editor).getPalette().background, backgroundOfTheme (1), 0));
     EXPECT_TRUE (coloursNear (shownBackground (editor), backgroundOfTheme (1), 0));
     EXPECT_EQ (editor.getBounds(), Rect (0, 0, 800, 726));
+}
+
+TEST_F (Editor, ThemeChangeRepaintsTheWholeEditor)
+{
+    NewProjectAudioProcessorEditor editor (processor);
+    editor.setVisible (true);
+    std::vector<Rect> repainted;
+    editor.setCachedComponentImage (new RepaintRecorder (repainted, editor)); // owned by the editor
+    const auto wholeEditorRepainted = [&]
+    {
+        return std::any_of (repainted.begin(), repainted.end(), [&] (const Rect& r) { return r.contains (editor.getLocalBounds()); });
+    };
+
+    dispatchPendingMessages();
+    repainted.clear();
+    setParameter (ParamIds::colorTheme, 2.0f);
+    EXPECT_TRUE (wholeEditorRepainted()) << "a change on the message thread";
+
+    repainted.clear();
+    setParameterFromAnotherThread (ParamIds::colorTheme, 5.0f);
+    dispatchPendingMessages();
+    EXPECT_TRUE (wholeEditorRepainted()) << "a change from the host's thread";
+
+    editor.setCachedComponentImage (nullptr);
+}
+
+TEST_F (Editor, RestoredStateWithAnotherThemeIsShownAndRemembered)
+{
+    setParameter (ParamIds::colorTheme, 5.0f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    setParameter (ParamIds::colorTheme, 0.0f);
+
+    NewProjectAudioProcessorEditor editor (processor);
+    ASSERT_FALSE (temporaryHome.settingsFile().exists());
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    dispatchPendingMessages();
+    EXPECT_TRUE (coloursNear (shownBackground (editor), backgroundOfTheme (5), 0));
+    EXPECT_EQ (storedThemeIndex (temporaryHome), "5");
+
+    // As most hosts restore: from a thread of their own.
+    setParameter (ParamIds::colorTheme, 1.0f);
+    dispatchPendingMessages();
+    ASSERT_EQ (storedThemeIndex (temporaryHome), "1");
+    std::thread host ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+    host.join();
+    dispatchPendingMessages();
+    EXPECT_TRUE (coloursNear (shownBackground (editor), backgroundOfTheme (5), 0));
+    EXPECT_EQ (storedThemeIndex (temporaryHome), "5");
+}
+
+TEST_F (Editor, OpcodeErrorShownOnOpeningTakesTheAccentOfTheThemeTheEditorOpensWith)
+{
+    setParameter (ParamIds::modWaveType, 6.0f);
+    setParameter (ParamIds::modCustomOpcodesActive, 0.0f); // Custom with nothing to show: an error
+
+    for (int theme = 0; theme < 7; ++theme)
+    {
+        SCOPED_TRACE ("colorTheme " + std::to_string (theme));
+        setParameter (ParamIds::colorTheme, (float) theme);
+        const auto accent = makeThemePalette (themeIdForChoiceIndex[(size_t) theme]).accent;
+
+        NewProjectAudioProcessorEditor editor (processor);
+        const auto image = renderComponent (editor);
+        const auto& label = VelmoraFDS::UI::ModulatorSectionProbe { EditorProbe::modulator (editor) }.opcodeErrorLabel();
+
+        ASSERT_TRUE (label.isVisible() && EditorProbe::modulator (editor).isVisible());
+        EXPECT_EQ (label.getText(), "Expected 32 digits (0-7), got 0.");
+        EXPECT_EQ (describeColour (label.findColour (juce::Label::textColourId)), describeColour (accent));
+        EXPECT_GT (countPixelsNear (image, editor.getLocalArea (&label, label.getLocalBounds()), accent, 40), 10);
+    }
 }
 
 TEST_F (Editor, BoxesThatCopyTheirColoursOpenInTheStoredTheme)
@@ -248,9 +354,12 @@ TEST_F (EditorPresets, LoadedPresetBringsItsThemeAndItsModulatorLayout)
     setParameter (ParamIds::modWaveType, 0.0f);
     ASSERT_EQ (editor->getHeight(), 726);
 
+    ASSERT_EQ (storedThemeIndex (temporaryHome), "0");
+
     press (global().loadButton(), preset);
     EXPECT_TRUE (coloursNear (shownBackground (*editor), backgroundOfTheme (4), 0));
     EXPECT_EQ (editor->getBounds(), Rect (0, 0, 800, 730));
+    EXPECT_EQ (storedThemeIndex (temporaryHome), "4");
 }
 
 TEST_F (EditorPresets, FailedLoadChangesNeitherThemeNorSize)

@@ -89,26 +89,38 @@ TEST_F (GlobalSection, ControlsShowTheirCaptionsAndFollowTheirParameters)
 
 TEST_F (GlobalSection, OpeningTheSectionWritesNoSettings)
 {
-    ScopedTemporaryHome::writeSetting (SettingsKeys::colorThemeIndex, 2);
-    const auto before = temporaryHome.settingsFile().loadFileAsString();
+    // A theme that differs from what a settings file would hold (nothing, so 0).
+    section.reset();
+    setParameter (ParamIds::colorTheme, 4.0f);
+    ASSERT_FALSE (temporaryHome.settingsFile().exists());
 
-    NewProjectAudioProcessor another;
-    const auto anotherSection = makeSection (another, std::make_shared<DialogScript>(), {});
+    section = makeSection (processor, script, {});
     dispatchPendingMessages();
 
-    EXPECT_EQ (temporaryHome.settingsFile().loadFileAsString(), before);
-    EXPECT_EQ (Probe { *anotherSection }.themeControl().comboBox.getSelectedItemIndex(), 2);
+    EXPECT_EQ (probe().themeControl().comboBox.getSelectedItemIndex(), 4);
+    EXPECT_FALSE (temporaryHome.settingsFile().exists());
 }
 
 TEST_F (GlobalSection, PickingAThemeStoresItsIndexAtOnce)
 {
     auto& themes = probe().themeControl().comboBox;
+    const auto settingsFolder = temporaryHome.settingsFile().getParentDirectory();
+    ASSERT_FALSE (settingsFolder.exists()) << "a first run";
 
     themes.setSelectedItemIndex (6, juce::sendNotificationAsync); // "Mono Dark", as a pick in the list
     dispatchPendingMessages();
 
     EXPECT_EQ (plainValue (ParamIds::colorTheme), 6.0f);
     EXPECT_EQ (storedSettings()[SettingsKeys::colorThemeIndex], "6");
+
+    // The folder and the file came into being with the one key in it.
+    EXPECT_TRUE (settingsFolder.isDirectory());
+    const auto xml = juce::parseXML (temporaryHome.settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName().toStdString(), "PROPERTIES");
+    ASSERT_EQ (xml->getNumChildElements(), 1);
+    EXPECT_EQ (xml->getChildElement (0)->getTagName().toStdString(), "VALUE");
+    EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("name").toStdString(), SettingsKeys::colorThemeIndex);
 
     NewProjectAudioProcessor nextInstance;
     EXPECT_EQ (::plainValue (nextInstance, ParamIds::colorTheme), 6.0f);

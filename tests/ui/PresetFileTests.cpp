@@ -5,11 +5,17 @@
 #include "ui/PresetChooser.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iterator>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,6 +63,73 @@ void writeBytes (const juce::File& file, const std::string& bytes)
 {
     file.replaceWithData (bytes.data(), bytes.size());
 }
+
+// ASCII text as UTF-16, low byte first, behind its byte-order mark.
+std::string utf16LittleEndianWithMark (const std::string& ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (const auto c : ascii)
+    {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// A named pipe that, as soon as anyone opens it for reading, is fed the given text and
+// closed. A reader that opens it therefore gets the text instead of hanging, so a load
+// that should have refused the pipe shows up as a load that succeeded.
+class FeedingPipe
+{
+public:
+    FeedingPipe (const juce::File& path, std::string textToFeed)
+        : file (path), text (std::move (textToFeed))
+    {
+        created = ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+
+        if (created)
+            feeder = std::thread ([this] { feedFirstReader(); });
+    }
+
+    ~FeedingPipe()
+    {
+        stop = true;
+
+        if (feeder.joinable())
+            feeder.join();
+
+        file.deleteFile();
+    }
+
+    FeedingPipe (const FeedingPipe&) = delete;
+    FeedingPipe& operator= (const FeedingPipe&) = delete;
+
+    bool created = false;
+
+private:
+    void feedFirstReader()
+    {
+        while (! stop)
+        {
+            // Without a reader this fails at once instead of waiting for one.
+            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+
+            if (fd >= 0)
+            {
+                [[maybe_unused]] const auto written = ::write (fd, text.data(), text.size());
+                ::close (fd);
+                return;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    juce::File file;
+    std::string text;
+    std::atomic<bool> stop { false };
+    std::thread feeder;
+};
 
 class PresetFiles : public GlobalSectionTest
 {
@@ -236,6 +309,9 @@ TEST_F (PresetFiles, BadFilesShowLoadFailedAndChangeNothing)
         { "document type declaration",
           "<?xml version=\"1.0\"?>\n<!DOCTYPE PARAMS [<!ENTITY g \"0.1\">]>\n<PARAMS><PARAM id=\"gain\" value=\"&g;\"/></PARAMS>" },
         { "nested beyond any preset", deep },
+        // Well-formed, but the plug-in reads and writes UTF-8 only.
+        { "UTF-16 with a byte-order mark",
+          utf16LittleEndianWithMark ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<PARAMS><PARAM id=\"gain\" value=\"0.0625\"/></PARAMS>\r\n") },
     };
 
     const auto settingsBefore = temporaryHome.settingsFile().loadFileAsString();
@@ -276,6 +352,13 @@ TEST_F (PresetFiles, BadFilesShowLoadFailedAndChangeNothing)
     {
         SCOPED_TRACE ("a folder");
         load (makeFolder ("bad/folder.xml"));
+        expectNothingChanged();
+    }
+    {
+        SCOPED_TRACE ("a named pipe");
+        const FeedingPipe pipe (folder.getChildFile ("pipe.xml"), "<PARAMS><PARAM id=\"gain\" value=\"0.0625\"/></PARAMS>");
+        ASSERT_TRUE (pipe.created);
+        load (folder.getChildFile ("pipe.xml"));
         expectNothingChanged();
     }
 }
@@ -423,13 +506,41 @@ TEST_F (PresetFiles, RememberedFolderChangesOnlyWhenASaveOrLoadSucceeds)
     load (second.getChildFile ("c.xml"));
     EXPECT_EQ (loadLastPresetDirectory(), second);
 
-    // Cancelled dialogs.
+    saveAs (third.getChildFile ("d.xml"));
+    EXPECT_EQ (loadLastPresetDirectory(), third);
+
+    // Cancelled dialogs, opened in `third` (the save dialog proposing a file there).
     clickSave();
+    EXPECT_EQ (script->requests.back().startLocation, third.getChildFile ("VelmoraTonvik.xml"));
     script->answer ({});
     clickLoad();
+    EXPECT_EQ (script->requests.back().startLocation, third);
     script->answer ({});
-    EXPECT_EQ (loadLastPresetDirectory(), second);
-    EXPECT_EQ (third.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (loadLastPresetDirectory(), third);
+    EXPECT_EQ (third.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "only d.xml";
+    EXPECT_EQ (script->warnings.size(), 2u);
+}
+
+TEST_F (PresetFiles, SaveOverAnExistingPresetReplacesItWhole)
+{
+    const auto presets = makeFolder ("presets");
+    const auto preset = presets.getChildFile ("VelmoraTonvik.xml");
+
+    setParameter (ParamIds::gain, 0.5f);
+    saveAs (preset);
+    ASSERT_NE (fileBytes (preset).find ("<PARAM id=\"gain\" value=\"0.5\"/>"), std::string::npos);
+
+    // The user confirmed the dialog's overwrite question.
+    setParameter (ParamIds::gain, 0.25f);
+    saveAs (preset);
+
+    EXPECT_TRUE (script->warnings.empty());
+    EXPECT_EQ (loadLastPresetDirectory(), presets);
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+
+    const auto text = fileBytes (preset);
+    EXPECT_NE (text.find ("<PARAM id=\"gain\" value=\"0.25\"/>"), std::string::npos);
+    EXPECT_EQ (text, savedText()) << "the whole new text, nothing of the old";
 }
 
 TEST_F (PresetFiles, CancelledDialogsChangeNothing)
