@@ -192,8 +192,8 @@ TEST_F (LookAndFeelDrawing, SliderThumbOutlineIsDrawnAtAlpha0x73)
             lookAndFeel.drawLinearSlider (g, 0, 0, image.getWidth(), image.getHeight(), 100.0f, 0.0f, 0.0f, style, slider);
         }
 
-        // A 1-px ring of diameter 12 round (100, 14) or (14, 100): a line across it meets the
-        // ring once on each side, each time with coverage of about one pixel.
+        // A 1-px ring of diameter 12 round (100, 14) or (14, 100): the line from 90 to the
+        // centre crosses it once, with a pixel's worth of coverage in all.
         int crossing = 0;
         for (int i = 90; i < 100; ++i)
             crossing += horizontal ? image.getPixelAt (i, 14).getAlpha() : image.getPixelAt (14, i).getAlpha();
@@ -455,7 +455,7 @@ TEST_F (LookAndFeelDrawing, SectionHeadingDrawsBarUnderlineAndBoldText)
         return sum;
     };
     ASSERT_GT (ink (plain), 0);
-    EXPECT_GT (ink (image), ink (plain) * 1.15) << "bold text";
+    EXPECT_GT (ink (image), ink (plain) * 1.3) << "bold text";
 }
 
 TEST_F (LookAndFeelDrawing, SectionHeadingNarrowerThanItsBarIsAllBar)
