@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include "ParameterTreeFixture.h"
 #include "engine/ParameterIds.h"
 #include "ui/ColourTheme.h"
@@ -82,6 +85,73 @@ const int untouchedColourIds[] {
     juce::Slider::rotarySliderFillColourId, juce::CaretComponent::caretColourId,
 };
 
+// Every colour id the framework's headers declare (7.0.5), for the uniqueness of our own.
+std::vector<int> frameworkColourIds()
+{
+    using namespace juce;
+    return {
+        AlertWindow::backgroundColourId, AlertWindow::textColourId, AlertWindow::outlineColourId,
+        BooleanPropertyComponent::backgroundColourId, BooleanPropertyComponent::outlineColourId,
+        BubbleComponent::backgroundColourId, BubbleComponent::outlineColourId,
+        CaretComponent::caretColourId,
+        CodeEditorComponent::backgroundColourId, CodeEditorComponent::highlightColourId, CodeEditorComponent::defaultTextColourId,
+        CodeEditorComponent::lineNumberBackgroundId, CodeEditorComponent::lineNumberTextId,
+        ColourSelector::backgroundColourId, ColourSelector::labelTextColourId,
+        ComboBox::backgroundColourId, ComboBox::textColourId, ComboBox::outlineColourId, ComboBox::buttonColourId,
+        ComboBox::arrowColourId, ComboBox::focusedOutlineColourId,
+        DirectoryContentsDisplayComponent::highlightColourId, DirectoryContentsDisplayComponent::textColourId,
+        DirectoryContentsDisplayComponent::highlightedTextColourId,
+        DocumentWindow::textColourId,
+        DrawableButton::textColourId, DrawableButton::textColourOnId, DrawableButton::backgroundColourId,
+        DrawableButton::backgroundOnColourId,
+        FileBrowserComponent::currentPathBoxBackgroundColourId, FileBrowserComponent::currentPathBoxTextColourId,
+        FileBrowserComponent::currentPathBoxArrowColourId, FileBrowserComponent::filenameBoxBackgroundColourId,
+        FileBrowserComponent::filenameBoxTextColourId,
+        FileChooserDialogBox::titleTextColourId,
+        FileSearchPathListComponent::backgroundColourId,
+        GroupComponent::outlineColourId, GroupComponent::textColourId,
+        HyperlinkButton::textColourId,
+        KeyMappingEditorComponent::backgroundColourId, KeyMappingEditorComponent::textColourId,
+        KeyboardComponentBase::upDownButtonBackgroundColourId, KeyboardComponentBase::upDownButtonArrowColourId,
+        Label::backgroundColourId, Label::textColourId, Label::outlineColourId, Label::backgroundWhenEditingColourId,
+        Label::textWhenEditingColourId, Label::outlineWhenEditingColourId,
+        LassoComponent<int>::lassoFillColourId, LassoComponent<int>::lassoOutlineColourId,
+        ListBox::backgroundColourId, ListBox::outlineColourId, ListBox::textColourId,
+        MPEKeyboardComponent::whiteNoteColourId, MPEKeyboardComponent::blackNoteColourId, MPEKeyboardComponent::textLabelColourId,
+        MPEKeyboardComponent::noteCircleFillColourId, MPEKeyboardComponent::noteCircleOutlineColourId,
+        MidiKeyboardComponent::whiteNoteColourId, MidiKeyboardComponent::blackNoteColourId,
+        MidiKeyboardComponent::keySeparatorLineColourId, MidiKeyboardComponent::mouseOverKeyOverlayColourId,
+        MidiKeyboardComponent::keyDownOverlayColourId, MidiKeyboardComponent::textLabelColourId, MidiKeyboardComponent::shadowColourId,
+        PopupMenu::backgroundColourId, PopupMenu::textColourId, PopupMenu::headerTextColourId,
+        PopupMenu::highlightedBackgroundColourId, PopupMenu::highlightedTextColourId,
+        ProgressBar::backgroundColourId, ProgressBar::foregroundColourId,
+        PropertyComponent::backgroundColourId, PropertyComponent::labelTextColourId,
+        ResizableWindow::backgroundColourId,
+        ScrollBar::backgroundColourId, ScrollBar::thumbColourId, ScrollBar::trackColourId,
+        SidePanel::backgroundColour, SidePanel::titleTextColour, SidePanel::shadowBaseColour,
+        SidePanel::dismissButtonNormalColour, SidePanel::dismissButtonOverColour, SidePanel::dismissButtonDownColour,
+        Slider::backgroundColourId, Slider::thumbColourId, Slider::trackColourId, Slider::rotarySliderFillColourId,
+        Slider::rotarySliderOutlineColourId, Slider::textBoxTextColourId, Slider::textBoxBackgroundColourId,
+        Slider::textBoxHighlightColourId, Slider::textBoxOutlineColourId,
+        TabbedButtonBar::tabOutlineColourId, TabbedButtonBar::tabTextColourId, TabbedButtonBar::frontOutlineColourId,
+        TabbedButtonBar::frontTextColourId,
+        TabbedComponent::backgroundColourId, TabbedComponent::outlineColourId,
+        TableHeaderComponent::textColourId, TableHeaderComponent::backgroundColourId, TableHeaderComponent::outlineColourId,
+        TableHeaderComponent::highlightColourId,
+        TextButton::buttonColourId, TextButton::buttonOnColourId, TextButton::textColourOffId, TextButton::textColourOnId,
+        TextEditor::backgroundColourId, TextEditor::textColourId, TextEditor::highlightColourId,
+        TextEditor::highlightedTextColourId, TextEditor::outlineColourId, TextEditor::focusedOutlineColourId,
+        TextEditor::shadowColourId,
+        TextPropertyComponent::backgroundColourId, TextPropertyComponent::textColourId, TextPropertyComponent::outlineColourId,
+        ToggleButton::textColourId, ToggleButton::tickColourId, ToggleButton::tickDisabledColourId,
+        Toolbar::backgroundColourId, Toolbar::separatorColourId, Toolbar::buttonMouseOverBackgroundColourId,
+        Toolbar::buttonMouseDownBackgroundColourId, Toolbar::labelTextColourId, Toolbar::editingModeOutlineColourId,
+        TooltipWindow::backgroundColourId, TooltipWindow::textColourId, TooltipWindow::outlineColourId,
+        TreeView::backgroundColourId, TreeView::linesColourId, TreeView::dragAndDropIndicatorColourId,
+        TreeView::selectedItemBackgroundColourId, TreeView::oddItemsColourId, TreeView::evenItemsColourId,
+    };
+}
+
 using ColourTheme = UiTest;
 } // namespace
 
@@ -125,6 +195,8 @@ TEST_F (ColourTheme, ColourIdsOutsideTheListKeepTheFrameworkDefaultsUnderEveryTh
 
     // The accent id must not collide with one the framework already uses.
     EXPECT_FALSE (framework.isColourSpecified (VelmoraFDS::UI::themeAccentColourId));
+    for (auto id : frameworkColourIds())
+        EXPECT_NE (id, VelmoraFDS::UI::themeAccentColourId) << "framework id 0x" << std::hex << id;
 
     for (const auto& row : themeTable)
     {

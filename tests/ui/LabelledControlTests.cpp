@@ -149,14 +149,40 @@ TEST_F (LabelledControls, ChildrenGetTheirSettings)
     EXPECT_TRUE (horizontal.label.getName().isEmpty() && horizontal.slider.getName().isEmpty());
 
     VerticalSliderControl vertical (apvts, "carrierDrawbar3", "2'");
+    EXPECT_EQ (vertical.label.getText(), "2'");
     EXPECT_EQ (vertical.slider.getSliderStyle(), juce::Slider::LinearVertical);
     EXPECT_EQ (vertical.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
     EXPECT_EQ (vertical.label.getJustificationType(), juce::Justification::centred);
     EXPECT_FLOAT_EQ (vertical.label.getMinimumHorizontalScale(), 0.8f);
+    EXPECT_TRUE (vertical.label.getName().isEmpty() && vertical.slider.getName().isEmpty());
+
+    ChoiceControl choice (apvts, ParamIds::carrierMode, "Mode");
+    EXPECT_EQ (choice.label.getText(), "Mode");
+    EXPECT_EQ (choice.label.getJustificationType(), juce::Justification::centredRight);
+    EXPECT_TRUE (choice.label.getName().isEmpty() && choice.comboBox.getName().isEmpty());
 
     ToggleSwitchControl toggle (apvts, ParamIds::lowpassEnabled, "LPF");
     EXPECT_TRUE (toggle.button.getButtonText().isEmpty());
     EXPECT_EQ (toggle.label.getText(), "LPF");
+    EXPECT_EQ (toggle.label.getJustificationType(), juce::Justification::centredRight);
+    EXPECT_TRUE (toggle.label.getName().isEmpty() && toggle.button.getName().isEmpty());
+
+    // Children bottom to top: the widget above its caption, but the drawbar's caption above its slider.
+    const std::pair<juce::Component*, std::vector<juce::Component*>> zOrders[] {
+        { &horizontal, { &horizontal.label, &horizontal.slider } },
+        { &vertical, { &vertical.slider, &vertical.label } },
+        { &choice, { &choice.label, &choice.comboBox } },
+        { &toggle, { &toggle.label, &toggle.button } },
+    };
+    for (const auto& [control, children] : zOrders)
+    {
+        ASSERT_EQ (control->getNumChildComponents(), (int) children.size());
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            EXPECT_EQ (control->getChildComponent ((int) i), children[i]) << "child " << i;
+            EXPECT_TRUE (children[i]->isVisible()) << "child " << i;
+        }
+    }
 
     SectionLabel heading;
     EXPECT_TRUE (heading.getText().isEmpty());
@@ -208,6 +234,48 @@ TEST_F (LabelledControls, ControlsForAMissingParameterBindNothing)
 
     EXPECT_GT (horizontal.slider.getValue(), 0.0); // the widget moves, the tree does not hear of it
     EXPECT_TRUE (gestures.events().empty());
+}
+
+namespace
+{
+// Assertions the framework logs while it lives (compiled in with VELMORA_FRAMEWORK_CHECKS).
+class AssertionLog final : public juce::Logger
+{
+public:
+    AssertionLog() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~AssertionLog() override { juce::Logger::setCurrentLogger (previous); }
+
+    int count() const { return assertions; }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("Assertion"))
+            ++assertions;
+    }
+
+    juce::Logger* previous;
+    int assertions = 0;
+};
+} // namespace
+
+// An attachment to an id the tree lacks binds nothing either, so only the framework's
+// assertion about the missing parameter tells the two apart.
+TEST_F (LabelledControls, VerticalSliderWithAnEmptyIdMakesNoAttachment)
+{
+#if JUCE_LOG_ASSERTIONS
+    {
+        AssertionLog log;
+        VerticalSliderControl missing (apvts, "noSuchParameter", "None");
+        ASSERT_EQ (log.count(), 1) << "the framework reports an attachment to a missing parameter";
+    }
+
+    AssertionLog log;
+    VerticalSliderControl unbound (apvts, {}, "");
+    EXPECT_EQ (log.count(), 0);
+#else
+    GTEST_SKIP() << "needs the framework's assertions (VELMORA_FRAMEWORK_CHECKS=ON)";
+#endif
 }
 
 namespace

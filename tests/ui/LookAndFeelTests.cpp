@@ -83,8 +83,9 @@ struct FillCase
     const char* name;
     juce::Slider::SliderStyle style;
     Bipolar property;
-    double value; // range -1..1
+    double value; // range minimum..1
     std::vector<juce::Point<int>> filled, unfilled;
+    double minimum = -1.0;
 };
 
 // Horizontal: track x = 17..207, value 0 at x = 112, thumb at 112 + 100 * value.
@@ -97,6 +98,8 @@ const FillCase fillCases[] {
     { "with the property false the fill starts at the left end", juce::Slider::LinearHorizontal, Bipolar::setFalse, -0.5, { { 40, 14 } }, { { 87, 14 } } },
     { "at the minimum no fill is drawn", juce::Slider::LinearHorizontal, Bipolar::absent, -1.0, {}, { { 40, 14 }, { 100, 14 } } },
     { "a vertical slider with the property still fills from the bottom", juce::Slider::LinearVertical, Bipolar::setTrue, 0.5, { { 14, 150 }, { 14, 90 } }, { { 14, 40 } } },
+    // The framework puts the thumb of an empty range at the centre, where zero then is too.
+    { "with a zero-length range zero is the track centre", juce::Slider::LinearHorizontal, Bipolar::setTrue, 1.0, {}, { { 40, 14 }, { 90, 14 }, { 137, 14 } }, 1.0 },
 };
 } // namespace
 
@@ -108,7 +111,7 @@ TEST_F (LookAndFeelDrawing, LinearSliderFillFollowsTheBipolarProperty)
     {
         SCOPED_TRACE (c.name);
         juce::Slider slider;
-        makeHorizontalSlider (slider, -1.0, c.value);
+        makeHorizontalSlider (slider, c.minimum, c.value);
 
         if (c.style == juce::Slider::LinearVertical)
         {
@@ -125,6 +128,78 @@ TEST_F (LookAndFeelDrawing, LinearSliderFillFollowsTheBipolarProperty)
             EXPECT_TRUE (pixelNear (image, point.x, point.y, palette().highlight)) << "fill";
         for (auto point : c.unfilled)
             EXPECT_TRUE (pixelNear (image, point.x, point.y, palette().trackBackground)) << "no fill";
+    }
+}
+
+namespace
+{
+struct VerticalThumbCase
+{
+    int width, height;
+    float diameter; // min(0.12 * height, width - 4, 12)
+};
+
+const VerticalThumbCase verticalThumbCases[] {
+    { 28, 224, 12.0f },
+    { 12, 224, 8.0f },
+    { 28, 50, 6.0f },
+};
+} // namespace
+
+TEST_F (LookAndFeelDrawing, VerticalSliderThumbDiameterFollowsTheTrackLength)
+{
+    selectTheme (zembChoice);
+    const auto& p = palette();
+
+    for (const auto& c : verticalThumbCases)
+    {
+        SCOPED_TRACE (std::to_string (c.width) + " x " + std::to_string (c.height));
+        juce::Slider slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+        const ScopedLookAndFeel scoped (slider, lookAndFeel); // the slider's colours
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+        const auto pos = (float) (c.height / 2);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawLinearSlider (g, 0, 0, c.width, c.height, pos, 0.0f, 0.0f, juce::Slider::LinearVertical, slider);
+        }
+
+        // Along the centre column: thumb 1.5 px inside its edges, track 1.5 px outside them.
+        const auto cx = c.width / 2;
+        const auto half = c.diameter * 0.5f;
+        EXPECT_TRUE (pixelNear (image, cx, (int) (pos - half + 1.0f), p.thumb)) << "top of the thumb";
+        EXPECT_TRUE (pixelNear (image, cx, (int) (pos + half - 2.0f), p.thumb)) << "bottom of the thumb";
+        EXPECT_TRUE (pixelNear (image, cx, (int) (pos - half - 2.0f), p.trackBackground)) << "above the thumb";
+        EXPECT_TRUE (pixelNear (image, cx, (int) (pos + half + 1.0f), p.highlight)) << "below the thumb";
+    }
+}
+
+TEST_F (LookAndFeelDrawing, SliderThumbOutlineIsDrawnAtAlpha0x73)
+{
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    // Only the outline draws, so the image's alpha is the outline's.
+    for (auto id : { juce::Slider::backgroundColourId, juce::Slider::trackColourId, juce::Slider::thumbColourId })
+        slider.setColour (id, juce::Colours::transparentBlack);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::white);
+
+    for (const auto style : { juce::Slider::LinearHorizontal, juce::Slider::LinearVertical })
+    {
+        SCOPED_TRACE (style == juce::Slider::LinearHorizontal ? "horizontal" : "vertical");
+        slider.setSliderStyle (style);
+        const auto horizontal = style == juce::Slider::LinearHorizontal;
+        juce::Image image (juce::Image::ARGB, horizontal ? 200 : 28, horizontal ? 28 : 200, true);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawLinearSlider (g, 0, 0, image.getWidth(), image.getHeight(), 100.0f, 0.0f, 0.0f, style, slider);
+        }
+
+        // A 1-px ring of diameter 12 round (100, 14) or (14, 100): the line from 90 to the
+        // centre crosses it once, with a pixel's worth of coverage in all.
+        int crossing = 0;
+        for (int i = 90; i < 100; ++i)
+            crossing += horizontal ? image.getPixelAt (i, 14).getAlpha() : image.getPixelAt (14, i).getAlpha();
+        EXPECT_NEAR (crossing, 0x73, 6);
+        EXPECT_TRUE (coloursNear ((horizontal ? image.getPixelAt (94, 14) : image.getPixelAt (14, 94)).withAlpha (1.0f),
+                                  juce::Colours::white, 8));
     }
 }
 
@@ -171,6 +246,97 @@ TEST_F (LookAndFeelDrawing, DisabledRadioButtonDimsOnlyItsText)
     const auto full = maxAlpha (enabled, textArea);
     ASSERT_GT (full, 200);
     EXPECT_NEAR (maxAlpha (disabled, textArea), full * 0.5, 3.0);
+}
+
+namespace
+{
+struct HaloCase
+{
+    bool highlighted, down;
+    int alpha; // 0: no halo
+};
+
+const HaloCase haloCases[] {
+    { false, false, 0 },
+    { true, false, 0x0D },
+    { true, true, 0x14 },
+    { false, true, 0x14 },
+};
+} // namespace
+
+TEST_F (LookAndFeelDrawing, RadioButtonHaloShowsHoverAndPress)
+{
+    selectTheme (fdsChoice);
+    // No outline, and the circle filled in the halo's colour, so only alphas add up.
+    auto noOutline = palette();
+    noOutline.outline = juce::Colours::transparentBlack;
+    lookAndFeel.setPalette (noOutline);
+    const auto highlight = noOutline.highlight;
+
+    juce::ToggleButton button;
+    button.setRadioGroupId (1);
+    button.setColour (juce::ToggleButton::tickDisabledColourId, highlight);
+    button.setBounds (0, 0, 120, 28); // circle (6, 5.5, 17, 17), halo (5, 4.5, 19, 19)
+
+    for (const auto& c : haloCases)
+    {
+        SCOPED_TRACE ("highlighted " + std::to_string (c.highlighted) + ", down " + std::to_string (c.down));
+        juce::Image image (juce::Image::ARGB, 120, 28, true);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawToggleButton (g, button, c.highlighted, c.down);
+        }
+
+        // Inside the circle its fill at 0x59 lies over the halo.
+        const auto centre = image.getPixelAt (14, 14);
+        EXPECT_NEAR (centre.getAlpha(), 0x59 + c.alpha * (255 - 0x59) / 255.0, 1.0);
+        EXPECT_TRUE (coloursNear (centre.withAlpha (1.0f), highlight, 8)) << describeColour (centre);
+
+        // Between the circle and its 1-px enlargement only the halo draws.
+        const auto ring = image.getPixelAt (5, 14);
+        EXPECT_NEAR (ring.getAlpha(), c.alpha, 2) << describeColour (ring);
+        EXPECT_EQ (maxAlpha (image, { 0, 0, 5, 28 }), 0) << "the halo is the circle enlarged by 1";
+    }
+}
+
+namespace
+{
+struct CircleCase
+{
+    int height;
+    int circleRight; // the last pixel column the circle's outline touches
+    int textLeft;
+};
+
+// s = min(H - 10, 17), never below 0; the text starts 8 px right of the circle.
+const CircleCase circleCases[] {
+    { 28, 23, 31 },
+    { 20, 16, 24 },
+    { 12, 8, 16 },
+    { 8, 6, 14 }, // s = 0: the outline of an empty circle is a dot at x = 6
+};
+} // namespace
+
+TEST_F (LookAndFeelDrawing, RadioButtonCircleShrinksWithTheHeightBelow27Pixels)
+{
+    selectTheme (fdsChoice);
+
+    for (const auto& c : circleCases)
+    {
+        SCOPED_TRACE ("height " + std::to_string (c.height));
+        juce::ToggleButton button ("Saw");
+        button.setRadioGroupId (1);
+        button.setBounds (0, 0, 120, c.height);
+
+        const auto image = renderComponent (button, lookAndFeel);
+        const auto row = c.height / 2;
+
+        EXPECT_GT (maxAlpha (image, { 5, row - 1, 2, 2 }), 0x40) << "left edge of the circle";
+        EXPECT_GT (maxAlpha (image, { c.circleRight - 1, row - 1, 2, 2 }), 0x40) << "right edge of the circle";
+        EXPECT_EQ (maxAlpha (image, { c.circleRight + 1, 0, c.textLeft - c.circleRight - 1, c.height }), 0)
+            << "gap between circle and text";
+        EXPECT_GT (maxAlpha (image, { c.textLeft, 0, 12, c.height }), 0x40) << "the text starts at x = " << c.textLeft;
+    }
 }
 
 TEST_F (LookAndFeelDrawing, SwitchWithoutRadioGroupDrawsTheTickBoxWithTheStretchedTick)
@@ -223,6 +389,18 @@ TEST_F (LookAndFeelDrawing, ComboBoxDrawsFillStripOutlineArrowAndText)
     EXPECT_TRUE (pixelNear (disabled, 130, 14, composite (p.buttonFill, withAlphaByte (p.buttonText, 0x33)), 6));
 }
 
+TEST_F (LookAndFeelDrawing, ComboBoxFontIsPlainAndAtMost14Point5High)
+{
+    juce::ComboBox box;
+    for (const auto& [height, expected] : { std::pair<int, float> { 10, 7.8f }, { 18, 14.04f }, { 19, 14.5f }, { 40, 14.5f } })
+    {
+        box.setSize (150, height);
+        const auto font = lookAndFeel.getComboBoxFont (box);
+        EXPECT_NEAR (font.getHeight(), expected, 1.0e-3f) << "height " << height;
+        EXPECT_FALSE (font.isBold() || font.isItalic() || font.isUnderlined()) << "height " << height;
+    }
+}
+
 TEST_F (LookAndFeelDrawing, ComboBoxInsideAChoicePropertyHasSquareCorners)
 {
     struct ChoiceProperty final : juce::ChoicePropertyComponent
@@ -259,6 +437,25 @@ TEST_F (LookAndFeelDrawing, SectionHeadingDrawsBarUnderlineAndBoldText)
     EXPECT_NEAR (image.getPixelAt (150, 20).getAlpha() + image.getPixelAt (150, 21).getAlpha(), 0x8C, 4);
     EXPECT_EQ (maxAlpha (image, { 150, 0, 40, 19 }), 0) << "no background";
     EXPECT_GT (countPixelsNear (image, { 10, 0, 180, 20 }, p.text, 24), 20) << "the heading text draws";
+
+    // Bold: more ink than the same text in the label's own plain font.
+    juce::Image plain (juce::Image::ARGB, 200, 22, true);
+    {
+        juce::Graphics g (plain);
+        g.setColour (p.text);
+        g.setFont (heading.getFont());
+        g.drawText (heading.getText(), juce::Rectangle<int> (10, 0, 184, 22), heading.getJustificationType(), true);
+    }
+    const auto ink = [] (const juce::Image& i)
+    {
+        int sum = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 10; x < 194; ++x)
+                sum += i.getPixelAt (x, y).getAlpha();
+        return sum;
+    };
+    ASSERT_GT (ink (plain), 0);
+    EXPECT_GT (ink (image), ink (plain) * 1.3) << "bold text";
 }
 
 TEST_F (LookAndFeelDrawing, SectionHeadingNarrowerThanItsBarIsAllBar)
