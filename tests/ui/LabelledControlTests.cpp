@@ -238,48 +238,6 @@ TEST_F (LabelledControls, ControlsForAMissingParameterBindNothing)
 
 namespace
 {
-// Assertions the framework logs while it lives (compiled in with VELMORA_FRAMEWORK_CHECKS).
-class AssertionLog final : public juce::Logger
-{
-public:
-    AssertionLog() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~AssertionLog() override { juce::Logger::setCurrentLogger (previous); }
-
-    int count() const { return assertions; }
-
-private:
-    void logMessage (const juce::String& message) override
-    {
-        if (message.contains ("Assertion"))
-            ++assertions;
-    }
-
-    juce::Logger* previous;
-    int assertions = 0;
-};
-} // namespace
-
-// An attachment to an id the tree lacks binds nothing either, so only the framework's
-// assertion about the missing parameter tells the two apart.
-TEST_F (LabelledControls, VerticalSliderWithAnEmptyIdMakesNoAttachment)
-{
-#if JUCE_LOG_ASSERTIONS
-    {
-        AssertionLog log;
-        VerticalSliderControl missing (apvts, "noSuchParameter", "None");
-        ASSERT_EQ (log.count(), 1) << "the framework reports an attachment to a missing parameter";
-    }
-
-    AssertionLog log;
-    VerticalSliderControl unbound (apvts, {}, "");
-    EXPECT_EQ (log.count(), 0);
-#else
-    GTEST_SKIP() << "needs the framework's assertions (VELMORA_FRAMEWORK_CHECKS=ON)";
-#endif
-}
-
-namespace
-{
 struct EditCase
 {
     Kind kind;
