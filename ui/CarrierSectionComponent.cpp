@@ -14,19 +14,12 @@ constexpr int displayWidth = 360;
 constexpr int displayHeight = 240;
 constexpr int panelHeight = 120;
 constexpr int freeDrawMode = 3;
-
-// The heading is finished before the first control below it is built.
-juce::AudioProcessorValueTreeState& afterHeading (SectionLabel& heading, juce::AudioProcessorValueTreeState& tree)
-{
-    heading.setText ("Carrier", juce::dontSendNotification);
-    return tree;
-}
 } // namespace
 
 CarrierSectionComponent::CarrierSectionComponent (juce::AudioProcessorValueTreeState& tree)
     : apvts (tree),
-      sectionLabel(),
-      attackControl (afterHeading (sectionLabel, tree), ParamIds::carrierA, "Attack", false),
+      sectionLabel ("Carrier"),
+      attackControl (tree, ParamIds::carrierA, "Attack", false),
       decayControl (tree, ParamIds::carrierD, "Decay", false),
       sustainControl (tree, ParamIds::carrierS, "Sustain", false),
       releaseControl (tree, ParamIds::carrierR, "Release", false),

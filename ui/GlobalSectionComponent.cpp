@@ -24,8 +24,8 @@ GlobalSectionComponent::GlobalSectionComponent (NewProjectAudioProcessor& proces
                                                 std::unique_ptr<PresetDialogs> dialogsToUse)
     : processor (processorToUse),
       onPresetLoaded (std::move (presetLoaded)),
-      // The heading gets its text as soon as it exists, before any control is built.
-      gainControl ((sectionLabel.setText ("Global", juce::dontSendNotification), processorToUse.apvts), ParamIds::gain, "Gain", false),
+      sectionLabel ("Global"),
+      gainControl (processorToUse.apvts, ParamIds::gain, "Gain", false),
       polyphonyControl (processorToUse.apvts, ParamIds::polyphony, "Polyphony", false),
       bendControl (processorToUse.apvts, ParamIds::bendRange, "Bend", false),
       themeControl (processorToUse.apvts, ParamIds::colorTheme, "Theme"),

@@ -10,5 +10,11 @@ SectionLabel::SectionLabel()
     setFont (juce::Font (17.0f, juce::Font::plain));
 }
 
+SectionLabel::SectionLabel (const juce::String& heading)
+    : SectionLabel()
+{
+    setText (heading, juce::dontSendNotification);
+}
+
 SectionLabel::~SectionLabel() = default;
 } // namespace VelmoraFDS::UI
