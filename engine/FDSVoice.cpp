@@ -105,30 +105,25 @@ void FDSVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int star
         return;
 
     const auto rate = getSampleRate();
-
-    if (isUsableSampleRate (rate) && rate != cachedSampleRate)
-    {
-        carrierEnv.setSampleRate (rate);
-        modEnv.setSampleRate (rate);
-        carrierEnv.setParameters (voiceParams->carrierAdsr);
-        modEnv.setParameters (voiceParams->modAdsr);
-        cachedSampleRate = rate;
-    }
-
     const auto numChannels = outputBuffer.getNumChannels();
 
     if (! isUsableSampleRate (rate))
     {
         // Nothing advances; every sample still receives the 0 the voice makes.
         for (int i = startSample; i < startSample + numSamples; ++i)
-        {
-            const auto s = nextSample();
-
             for (int channel = 0; channel < numChannels; ++channel)
-                outputBuffer.addSample (channel, i, s);
-        }
+                outputBuffer.addSample (channel, i, 0.0f);
 
         return;
+    }
+
+    if (rate != cachedSampleRate)
+    {
+        carrierEnv.setSampleRate (rate);
+        modEnv.setSampleRate (rate);
+        carrierEnv.setParameters (voiceParams->carrierAdsr);
+        modEnv.setParameters (voiceParams->modAdsr);
+        cachedSampleRate = rate;
     }
 
     renderBlock (outputBuffer.getArrayOfWritePointers(), numChannels, startSample, numSamples);
@@ -208,28 +203,12 @@ void FDSVoice::prepareIncrement (std::int64_t biasedCounter) noexcept
 
 namespace
 {
-// The clock's three forms, each stepping as the per-sample double arithmetic does.
-struct ExactClock
-{
-    ExactModClock clock;
-
-    std::int64_t step() noexcept { return clock.step(); }
-    double accumulator() const noexcept { return clock.accumulator(); }
-};
-
+// The integer clock where its sums may need rounding, with the step the other clocks have.
 struct RoundingClock
 {
     IntegerModClock clock;
 
     std::int64_t step() noexcept { return clock.step<true>(); }
-    double accumulator() const noexcept { return clock.accumulator(); }
-};
-
-struct PlainClock
-{
-    DoubleModClock clock;
-
-    std::int64_t step() noexcept { return clock.step(); }
     double accumulator() const noexcept { return clock.accumulator(); }
 };
 } // namespace
@@ -250,7 +229,7 @@ void FDSVoice::renderBlock (float* const* channels, int numChannels, int startSa
 
     if (ExactModClock::canReplay (ticks, modClockAccumulator))
     {
-        const ExactClock clock { ExactModClock { ticks, modClockAccumulator } };
+        const ExactModClock clock { ticks, modClockAccumulator };
         modClockAccumulator = shortRuns ? renderSamples<true> (clock, span) : renderSamples<false> (clock, span);
     }
     else if (IntegerModClock::canReplay (ticks, modClockAccumulator))
@@ -259,7 +238,7 @@ void FDSVoice::renderBlock (float* const* channels, int numChannels, int startSa
     }
     else
     {
-        modClockAccumulator = renderSamples<false> (PlainClock { DoubleModClock { ticks, modClockAccumulator } }, span);
+        modClockAccumulator = renderSamples<false> (DoubleModClock { ticks, modClockAccumulator }, span);
     }
 }
 

@@ -109,7 +109,6 @@ void snapSwitches (juce::AudioProcessorValueTreeState& tree)
         }
     }
 }
-} // namespace
 
 juce::ValueTree copyStateForSaving (juce::AudioProcessorValueTreeState& tree)
 {
@@ -128,6 +127,13 @@ juce::ValueTree copyStateForSaving (juce::AudioProcessorValueTreeState& tree)
     }
 
     return state;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> createStateXml (juce::AudioProcessorValueTreeState& tree)
+{
+    const auto state = copyStateForSaving (tree);
+    return state.isValid() ? state.createXml() : nullptr;
 }
 
 bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::ValueTree restored)

@@ -2,13 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 // The parameter tree as it crosses the plug-in's boundary: host state blocks, and preset
 // files, which hold the same tree as XML text.
 
-// A copy of the current state, ready to be written as XML. A value that is not a finite
-// number (a host may set NaN, and the framework's clamps let it through) is written as
-// text: the framework's own number formatting is undefined for it.
-juce::ValueTree copyStateForSaving (juce::AudioProcessorValueTreeState& tree);
+// The current state as XML, for a host's state block or a preset file; null if it cannot
+// be made. A value that is not a finite number (a host may set NaN, and the framework's
+// clamps let it through) is written as text: the framework's own number formatting is
+// undefined for it.
+std::unique_ptr<juce::XmlElement> createStateXml (juce::AudioProcessorValueTreeState& tree);
 
 // Replaces the state with a tree from outside, completely, leaving every parameter in
 // its range, or refuses the tree and changes nothing (the result says which):

@@ -52,12 +52,7 @@ bool replaceWithCompleteData (const juce::File& target, const void* data, std::s
 
 bool writePresetFile (juce::AudioProcessorValueTreeState& tree, const juce::File& file)
 {
-    const auto state = copyStateForSaving (tree);
-
-    if (! state.isValid())
-        return false;
-
-    const auto xml = state.createXml();
+    const auto xml = createStateXml (tree);
 
     if (xml == nullptr)
         return false;

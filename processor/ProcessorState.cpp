@@ -35,12 +35,7 @@ bool hasAcceptableText (const void* data, int sizeInBytes)
 
 void NewProjectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = copyStateForSaving (apvts);
-
-    if (! state.isValid())
-        return;
-
-    if (const auto xml = state.createXml())
+    if (const auto xml = createStateXml (apvts))
         copyXmlToBinary (*xml, destData);
 }
 
