@@ -50,8 +50,7 @@ NewProjectAudioProcessor::NewProjectAudioProcessor()
     for (std::size_t i = 0; i < VoiceSynthesiser::maxVoices; ++i)
         synth.addVoice (new FDSVoice (&voiceParams));
 
-    voiceCount = voiceCountFor (params.polyphony);
-    synth.setNumUsableVoices (voiceCount);
+    synth.setNumUsableVoices (voiceCountFor (params.polyphony));
 
     synth.addSound (new FDSSound (&voiceParams));
 
@@ -151,13 +150,12 @@ void NewProjectAudioProcessor::applyPolyphony()
     // on different threads cannot both apply it.
     const juce::ScopedLock lock (synth.getLock());
 
-    if (target == voiceCount)
+    if (target == synth.getNumUsableVoices())
         return;
 
     // As a change of the voice set always has: sounding notes stop at once.
     synth.stopAllVoicesAtOnce();
     synth.setNumUsableVoices (target);
-    voiceCount = target;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -47,7 +47,6 @@ private:
     // Moves a theme index remembered in the settings file into "colorTheme".
     void applyColourThemeFromSettings();
 
-    int voiceCount = 1; // voices the synthesiser may use, of the maxVoices it holds
     float lowpassCoeff = 0.0f;
     float lowpassStateL = 0.0f;
     float lowpassStateR = 0.0f;

@@ -9,7 +9,7 @@
 
 struct ProcessorTestAccess
 {
-    static int voiceCount (const NewProjectAudioProcessor& p) { return p.voiceCount; }
+    static int voiceCount (const NewProjectAudioProcessor& p) { return p.synth.getNumUsableVoices(); }
     static int usableVoices (const NewProjectAudioProcessor& p) { return p.synth.getNumUsableVoices(); }
     static float lowpassCoeff (const NewProjectAudioProcessor& p) { return p.lowpassCoeff; }
     static float lowpassStateL (const NewProjectAudioProcessor& p) { return p.lowpassStateL; }
