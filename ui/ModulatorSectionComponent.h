@@ -6,11 +6,11 @@
 #include "engine/ParameterRefs.h"
 #include "ui/ChoiceControl.h"
 #include "ui/HorizontalSliderControl.h"
+#include "ui/MessageThreadReactions.h"
 #include "ui/SectionLabel.h"
 #include "ui/WaveDisplayComponent.h"
 
 #include <array>
-#include <atomic>
 #include <functional>
 
 namespace VelmoraFDS::UI
@@ -60,31 +60,6 @@ private:
         depthReaction = 1u << 3
     };
 
-    // Reactions asked for off the message thread, gathered and run there in one go. Each
-    // reaction reads the parameters when it runs, so running one once for several
-    // requests gives what running it for each would. A call allocates nothing of ours and
-    // posts at most one message until it has run; that post goes through the framework's
-    // message queue, which takes the queue's lock, may grow its array, and on Linux writes
-    // a wake-up byte to a socket.
-    class PendingReactions final : private juce::AsyncUpdater
-    {
-    public:
-        explicit PendingReactions (ModulatorSectionComponent& owner) : section (owner) {}
-        ~PendingReactions() override { cancelPendingUpdate(); }
-
-        void post (unsigned reactions)
-        {
-            requested.fetch_or (reactions);
-            triggerAsyncUpdate();
-        }
-
-    private:
-        void handleAsyncUpdate() override { section.runReactions (requested.exchange (0)); }
-
-        ModulatorSectionComponent& section;
-        std::atomic<unsigned> requested { 0 };
-    };
-
     int waveTypeIndex() const; // -1 when "modWaveType" is missing
     bool isCustomMode() const { return waveTypeIndex() == customWaveType; }
 
@@ -103,7 +78,6 @@ private:
 
     void syncCustomOpcodeEditor();
     void applyCustomOpcodeText();
-    void customOpcodeTextChanged();
     void showOpcodeError (const juce::String& message);
     void takeErrorColourFromTheme();
 
@@ -131,7 +105,7 @@ private:
     HorizontalSliderControl releaseControl;
 
     // Last, so it is gone, with anything still posted, before the children it would touch.
-    PendingReactions pendingReactions { *this };
+    MessageThreadReactions pendingReactions { [this] (unsigned requested) { runReactions (requested); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorSectionComponent)
 };
