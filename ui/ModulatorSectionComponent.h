@@ -42,15 +42,13 @@ public:
     static constexpr int waveTypeCount = 7;
     static constexpr int customWaveType = 6;
 
-private:
-    juce::AudioProcessorValueTreeState& apvts;
-
-public:
     // Run whenever the opcode rows have been brought in line with the wave type.
     std::function<void()> onLayoutChanged;
 
 private:
     friend struct ModulatorSectionProbe; // the tests reach the children through it
+
+    juce::AudioProcessorValueTreeState& apvts;
 
     enum Reaction : unsigned
     {

@@ -22,7 +22,7 @@ constexpr float cornerSize = 4.0f;
 // applied once: the table's own shape, not the doubled steps of a running cycle.
 int modulationCurveBarValue (int counter)
 {
-    const auto v = std::lround (((double) counter + 64.0) * 63.0 / 127.0);
+    const auto v = std::lround ((double) (counter - modCounterMin) * (double) maxStepValue / (double) (modCounterMax - modCounterMin));
     return (int) juce::jlimit (0L, (long) maxStepValue, v);
 }
 } // namespace
