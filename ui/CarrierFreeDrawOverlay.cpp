@@ -1,7 +1,5 @@
 #include "ui/CarrierFreeDrawOverlay.h"
 
-#include "processor/ParameterLayout.h"
-
 namespace VelmoraFDS::UI
 {
 namespace
@@ -9,10 +7,8 @@ namespace
 constexpr int maxStepValue = 63;
 } // namespace
 
-WaveDisplayComponent::CarrierFreeDrawOverlay::CarrierFreeDrawOverlay (juce::AudioProcessorValueTreeState& tree, int steps)
-    : apvts (tree),
-      stepCount (steps),
-      gestureOpen ((size_t) juce::jmax (steps, 0), false)
+WaveDisplayComponent::CarrierFreeDrawOverlay::CarrierFreeDrawOverlay (const StepParameters& stepParameters)
+    : steps (stepParameters)
 {
     setOpaque (false);
     setInterceptsMouseClicks (true, true);
@@ -56,7 +52,7 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::drawAt (juce::Point<int> posi
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (w <= 0 || h <= 0 || stepCount <= 0)
+    if (w <= 0 || h <= 0)
         return;
 
     const auto cx = juce::jlimit (0, w - 1, position.x);
@@ -85,17 +81,12 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::drawAt (juce::Point<int> posi
     lastValue = value;
 }
 
-juce::AudioParameterInt* WaveDisplayComponent::CarrierFreeDrawOverlay::stepParameter (int step) const
-{
-    return dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter (carrierFreeDrawParamId (step)));
-}
-
 void WaveDisplayComponent::CarrierFreeDrawOverlay::setStepValue (int step, int value)
 {
     if (step < 0 || step >= stepCount)
         return;
 
-    auto* parameter = stepParameter (step);
+    auto* parameter = steps[(size_t) step];
     if (parameter == nullptr)
         return;
 
@@ -119,7 +110,7 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::endAllGestures()
         if (! gestureOpen[(size_t) i])
             continue;
 
-        if (auto* parameter = stepParameter (i))
+        if (auto* parameter = steps[(size_t) i])
             parameter->endChangeGesture();
 
         gestureOpen[(size_t) i] = false;

@@ -16,6 +16,11 @@ constexpr std::array<const char*, ModulatorSectionComponent::waveTypeCount> wave
     "Triangle", "Saw", "Sine", "Square", "Rise", "Fall", "Custom"
 };
 
+// The parameters whose changes the section follows itself.
+constexpr std::array<const char*, 4> followedParameterIds {
+    ParamIds::modWaveType, ParamIds::modRateUse, ParamIds::modRate, ParamIds::modDepth
+};
+
 constexpr int lfoUse = 0;
 constexpr int offUse = 2;
 
@@ -27,6 +32,12 @@ struct IntRange
 // Any use other than LFO and OFF takes the FM ranges.
 IntRange rateRangeFor (int use)  { return use == lfoUse ? IntRange { 1, 30 } : IntRange { 30, 4095 }; }
 IntRange depthRangeFor (int use) { return use == lfoUse ? IntRange { 1, 5 } : IntRange { 0, 63 }; }
+
+// An opcode as the engine reads it: its low three bits, 0 when the parameter is missing.
+int opcodeInForce (const juce::AudioParameterInt* opcode)
+{
+    return opcode != nullptr ? juce::jlimit (0, 7, opcode->get()) : 0;
+}
 
 // One complete change gesture per write, as a host expects of a user's edit.
 void writeWithGesture (juce::RangedAudioParameter& parameter, int plainValue)
@@ -98,6 +109,7 @@ void setUpCaption (juce::Label& label, const juce::String& text)
 ModulatorSectionComponent::ModulatorSectionComponent (juce::AudioProcessorValueTreeState& parameterTree)
     : apvts (parameterTree),
       parameters (parameterTree),
+      sectionLabel ("Modulator"),
       waveDisplay (parameterTree, WaveDisplayComponent::modulationCurveMode),
       waveTypeButtons { { juce::ToggleButton { waveTypeButtonTexts[0] }, juce::ToggleButton { waveTypeButtonTexts[1] },
                           juce::ToggleButton { waveTypeButtonTexts[2] }, juce::ToggleButton { waveTypeButtonTexts[3] },
@@ -109,27 +121,23 @@ ModulatorSectionComponent::ModulatorSectionComponent (juce::AudioProcessorValueT
       sustainControl (parameterTree, ParamIds::modS, "Sustain", false),
       releaseControl (parameterTree, ParamIds::modR, "Release", false)
 {
-    sectionLabel.setText ("Modulator", juce::dontSendNotification);
     addAndMakeVisible (sectionLabel);
     addAndMakeVisible (waveDisplay);
 
-    for (auto& button : waveTypeButtons)
-        button.setRadioGroupId (waveTypeRadioGroupId);
-
-    for (auto& button : waveTypeButtons)
+    for (int i = 0; i < waveTypeCount; ++i)
     {
+        auto& button = waveTypeButtons[(size_t) i];
+        button.setRadioGroupId (waveTypeRadioGroupId);
         button.setClickingTogglesState (true);
+        button.onClick = [this, i] { waveTypeButtonClicked (i); };
         addAndMakeVisible (button);
     }
-
-    for (int i = 0; i < waveTypeCount; ++i)
-        waveTypeButtons[(size_t) i].onClick = [this, i] { waveTypeButtonClicked (i); };
 
     opcodeEditor.setMultiLine (false);
     opcodeEditor.setReturnKeyStartsNewLine (false);
     opcodeEditor.setScrollbarsShown (false);
     opcodeEditor.setFont (juce::Font (14.0f, juce::Font::plain));
-    opcodeEditor.onTextChange = [this] { customOpcodeTextChanged(); };
+    opcodeEditor.onTextChange = [this] { applyCustomOpcodeText(); };
     addChildComponent (opcodeEditor);
 
     opcodeErrorLabel.setJustificationType (juce::Justification::centredLeft);
@@ -154,7 +162,7 @@ ModulatorSectionComponent::ModulatorSectionComponent (juce::AudioProcessorValueT
     addAndMakeVisible (sustainControl);
     addAndMakeVisible (releaseControl);
 
-    for (auto* id : { ParamIds::modWaveType, ParamIds::modRateUse, ParamIds::modRate, ParamIds::modDepth })
+    for (auto* id : followedParameterIds)
         apvts.addParameterListener (id, this);
 
     syncWaveTypeButtons();
@@ -169,7 +177,7 @@ ModulatorSectionComponent::~ModulatorSectionComponent()
 {
     // The tree's listener lists are locked while they call out, so once these return no
     // other thread is inside parameterChanged and none can enter it again.
-    for (auto* id : { ParamIds::modWaveType, ParamIds::modRateUse, ParamIds::modRate, ParamIds::modDepth })
+    for (auto* id : followedParameterIds)
         apvts.removeParameterListener (id, this);
 }
 
@@ -197,13 +205,8 @@ void ModulatorSectionComponent::parameterChanged (const juce::String& parameterI
     else if (parameterID == ParamIds::modDepth)
         reactions = depthReaction;
 
-    if (reactions == 0)
-        return;
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        runReactions (reactions);
-    else
-        pendingReactions.post (reactions);
+    if (reactions != 0)
+        pendingReactions.request (reactions);
 }
 
 void ModulatorSectionComponent::runReactions (unsigned reactions)
@@ -313,7 +316,7 @@ void ModulatorSectionComponent::syncCustomOpcodeEditor()
         if (text.isEmpty() && parameters.modCustomOpcodesActive != nullptr && parameters.modCustomOpcodesActive->get())
         {
             for (auto* opcode : parameters.modOpcode)
-                text << (opcode != nullptr ? juce::jlimit (0, 7, opcode->get()) : 0);
+                text << opcodeInForce (opcode);
         }
 
         {
@@ -336,11 +339,6 @@ void ModulatorSectionComponent::syncCustomOpcodeEditor()
     resized();
 }
 
-void ModulatorSectionComponent::customOpcodeTextChanged()
-{
-    applyCustomOpcodeText();
-}
-
 void ModulatorSectionComponent::applyCustomOpcodeText()
 {
     if (ignoreTextChanges)
@@ -361,10 +359,7 @@ void ModulatorSectionComponent::applyCustomOpcodeText()
     bool alreadyInForce = parameters.modCustomOpcodesActive != nullptr && parameters.modCustomOpcodesActive->get();
 
     for (size_t k = 0; k < parsed.opcodes.size() && alreadyInForce; ++k)
-    {
-        const auto* opcode = parameters.modOpcode[k];
-        alreadyInForce = (opcode != nullptr ? juce::jlimit (0, 7, opcode->get()) : 0) == parsed.opcodes[k];
-    }
+        alreadyInForce = opcodeInForce (parameters.modOpcode[k]) == parsed.opcodes[k];
 
     if (alreadyInForce)
         return;

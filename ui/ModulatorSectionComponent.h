@@ -6,11 +6,11 @@
 #include "engine/ParameterRefs.h"
 #include "ui/ChoiceControl.h"
 #include "ui/HorizontalSliderControl.h"
+#include "ui/MessageThreadReactions.h"
 #include "ui/SectionLabel.h"
 #include "ui/WaveDisplayComponent.h"
 
 #include <array>
-#include <atomic>
 #include <functional>
 
 namespace VelmoraFDS::UI
@@ -42,15 +42,13 @@ public:
     static constexpr int waveTypeCount = 7;
     static constexpr int customWaveType = 6;
 
-private:
-    juce::AudioProcessorValueTreeState& apvts;
-
-public:
     // Run whenever the opcode rows have been brought in line with the wave type.
     std::function<void()> onLayoutChanged;
 
 private:
     friend struct ModulatorSectionProbe; // the tests reach the children through it
+
+    juce::AudioProcessorValueTreeState& apvts;
 
     enum Reaction : unsigned
     {
@@ -58,31 +56,6 @@ private:
         rateUseReaction = 1u << 1,
         rateReaction = 1u << 2,
         depthReaction = 1u << 3
-    };
-
-    // Reactions asked for off the message thread, gathered and run there in one go. Each
-    // reaction reads the parameters when it runs, so running one once for several
-    // requests gives what running it for each would. A call allocates nothing of ours and
-    // posts at most one message until it has run; that post goes through the framework's
-    // message queue, which takes the queue's lock, may grow its array, and on Linux writes
-    // a wake-up byte to a socket.
-    class PendingReactions final : private juce::AsyncUpdater
-    {
-    public:
-        explicit PendingReactions (ModulatorSectionComponent& owner) : section (owner) {}
-        ~PendingReactions() override { cancelPendingUpdate(); }
-
-        void post (unsigned reactions)
-        {
-            requested.fetch_or (reactions);
-            triggerAsyncUpdate();
-        }
-
-    private:
-        void handleAsyncUpdate() override { section.runReactions (requested.exchange (0)); }
-
-        ModulatorSectionComponent& section;
-        std::atomic<unsigned> requested { 0 };
     };
 
     int waveTypeIndex() const; // -1 when "modWaveType" is missing
@@ -103,7 +76,6 @@ private:
 
     void syncCustomOpcodeEditor();
     void applyCustomOpcodeText();
-    void customOpcodeTextChanged();
     void showOpcodeError (const juce::String& message);
     void takeErrorColourFromTheme();
 
@@ -131,7 +103,7 @@ private:
     HorizontalSliderControl releaseControl;
 
     // Last, so it is gone, with anything still posted, before the children it would touch.
-    PendingReactions pendingReactions { *this };
+    MessageThreadReactions pendingReactions { [this] (unsigned requested) { runReactions (requested); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorSectionComponent)
 };

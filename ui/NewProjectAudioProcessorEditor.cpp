@@ -76,13 +76,8 @@ void NewProjectAudioProcessorEditor::resized()
 
 void NewProjectAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float)
 {
-    if (parameterID != ParamIds::colorTheme)
-        return;
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        applyColourTheme();
-    else
-        pendingThemeUpdate.post();
+    if (parameterID == ParamIds::colorTheme)
+        themeUpdate.request (1);
 }
 
 void NewProjectAudioProcessorEditor::applyColourTheme()

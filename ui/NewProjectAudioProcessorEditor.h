@@ -6,6 +6,7 @@
 #include "processor/NewProjectAudioProcessor.h"
 #include "ui/CarrierSectionComponent.h"
 #include "ui/GlobalSectionComponent.h"
+#include "ui/MessageThreadReactions.h"
 #include "ui/ModulatorSectionComponent.h"
 #include "ui/PresetDialogs.h"
 #include "ui/VelmoraFDSLookAndFeel.h"
@@ -42,30 +43,15 @@ public:
 private:
     friend struct EditorProbe; // the tests reach the sections through it
 
-    // Coalesces theme changes reported off the message thread into one application there.
-    // Its message does nothing once the editor, and with it this object, is gone.
-    class PendingThemeUpdate final : private juce::AsyncUpdater
-    {
-    public:
-        explicit PendingThemeUpdate (NewProjectAudioProcessorEditor& owner) : editor (owner) {}
-        ~PendingThemeUpdate() override { cancelPendingUpdate(); }
-
-        void post() { triggerAsyncUpdate(); }
-
-    private:
-        void handleAsyncUpdate() override { editor.applyColourTheme(); }
-
-        NewProjectAudioProcessorEditor& editor;
-    };
-
     NewProjectAudioProcessor& audioProcessor;
     VelmoraFDS::VelmoraFDSLookAndFeel lookAndFeel;
     VelmoraFDS::UI::GlobalSectionComponent globalSection;
     VelmoraFDS::UI::CarrierSectionComponent carrierSection;
     VelmoraFDS::UI::ModulatorSectionComponent modulatorSection;
 
+    // Coalesces theme changes reported off the message thread into one application there.
     // Last, so nothing still posted outlives the members it would touch.
-    PendingThemeUpdate pendingThemeUpdate { *this };
+    VelmoraFDS::UI::MessageThreadReactions themeUpdate { [this] (unsigned) { applyColourTheme(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProjectAudioProcessorEditor)
 };

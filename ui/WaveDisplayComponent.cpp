@@ -1,9 +1,9 @@
 #include "ui/WaveDisplayComponent.h"
 
 #include "engine/ModulationUnit.h"
+#include "engine/ParameterIds.h"
 #include "engine/VoiceParameters.h"
 #include "engine/WaveAndModTables.h"
-#include "processor/ParameterLayout.h"
 #include "ui/CarrierFreeDrawOverlay.h"
 
 #include <cmath>
@@ -22,7 +22,7 @@ constexpr float cornerSize = 4.0f;
 // applied once: the table's own shape, not the doubled steps of a running cycle.
 int modulationCurveBarValue (int counter)
 {
-    const auto v = std::lround (((double) counter + 64.0) * 63.0 / 127.0);
+    const auto v = std::lround ((double) (counter - modCounterMin) * (double) maxStepValue / (double) (modCounterMax - modCounterMin));
     return (int) juce::jlimit (0L, (long) maxStepValue, v);
 }
 } // namespace
@@ -49,7 +49,7 @@ WaveDisplayComponent::WaveDisplayComponent (juce::AudioProcessorValueTreeState& 
 
     if (mode == carrierWaveMode)
     {
-        freeDrawOverlay = std::make_unique<CarrierFreeDrawOverlay> (apvts, stepCount);
+        freeDrawOverlay = std::make_unique<CarrierFreeDrawOverlay> (parameters.carrierFreeDraw);
         addChildComponent (*freeDrawOverlay);
     }
 
@@ -77,20 +77,22 @@ void WaveDisplayComponent::updateDisplayMode()
     for (auto& attachment : freeDrawAttachments)
         attachment.reset();
 
+    for (auto& bar : bars)
+    {
+        bar->setEnabled (true);
+        bar->setInterceptsMouseClicks (false, false);
+    }
+
     if (mode == carrierWaveMode && freeDrawEnabled)
     {
         stopTimer();
 
         for (int i = 0; i < stepCount; ++i)
         {
-            auto& bar = *bars[(size_t) i];
-            bar.setEnabled (true);
-            bar.setInterceptsMouseClicks (false, false);
-
             // A missing parameter leaves its bar unbound.
-            const auto id = carrierFreeDrawParamId (i);
+            const auto* id = ParamIds::carrierFreeDraw (i);
             if (apvts.getParameter (id) != nullptr)
-                freeDrawAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, id, bar);
+                freeDrawAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, id, *bars[(size_t) i]);
         }
 
         freeDrawOverlay->setVisible (true);
@@ -100,12 +102,6 @@ void WaveDisplayComponent::updateDisplayMode()
 
     if (freeDrawOverlay != nullptr)
         freeDrawOverlay->setVisible (false);
-
-    for (auto& bar : bars)
-    {
-        bar->setEnabled (true);
-        bar->setInterceptsMouseClicks (false, false);
-    }
 
     updateBarsFromParameters();
 
@@ -118,7 +114,7 @@ void WaveDisplayComponent::updateDisplayMode()
 void WaveDisplayComponent::updateBarsFromParameters()
 {
     VoiceParameters record;
-    updateWaveAndModTables (parameters, record);
+    updateWaveAndModTables (parameters, record, morphCache);
 
     // setValue repaints a bar only when its value changes, so an unchanged table draws nothing.
     if (mode == carrierWaveMode)

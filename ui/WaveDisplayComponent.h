@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ParameterRefs.h"
+#include "engine/PresetMorphCache.h"
 
 namespace VelmoraFDS::UI
 {
@@ -44,6 +45,8 @@ private:
     const int stepCount;
     // Resolved once: the tree's parameter set never changes, and a refresh then costs no id lookups.
     const ParameterRefs parameters;
+    // Kept between refreshes, as the voices keep theirs: an unchanged preset-morph wave is copied.
+    PresetMorphCache morphCache;
     std::vector<std::unique_ptr<juce::Slider>> bars;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> freeDrawAttachments;
     std::unique_ptr<CarrierFreeDrawOverlay> freeDrawOverlay;
