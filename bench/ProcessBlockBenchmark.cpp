@@ -4,6 +4,7 @@
 #include "processor/NewProjectAudioProcessor.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -19,20 +20,18 @@ void setParameter (NewProjectAudioProcessor& p, const char* id, float plainValue
 std::unique_ptr<NewProjectAudioProcessor> makeProcessor (double sampleRate, int blockSize, int numNotes)
 {
     auto p = std::make_unique<NewProjectAudioProcessor>();
-    setParameter (*p, "polyphony", (float) numNotes);
-    setParameter (*p, "carrierMode", 1.0f);
-    setParameter (*p, "carrierPreset", 2.0f);
-    setParameter (*p, "carrierMorphAmount", 0.5f);
-    setParameter (*p, "modRateUse", 1.0f);
-    setParameter (*p, "modRate", 1024.0f);
-    setParameter (*p, "modDepth", 32.0f);
-    setParameter (*p, "carrierA", 0.01f);
-    setParameter (*p, "carrierD", 0.1f);
-    setParameter (*p, "carrierS", 0.7f);
-    setParameter (*p, "modA", 0.05f);
-    setParameter (*p, "modD", 0.2f);
-    setParameter (*p, "modS", 0.8f);
-    setParameter (*p, "lowpassEnabled", 1.0f);
+    const std::pair<const char*, float> patch[] {
+        { "polyphony", (float) numNotes },
+        { "carrierMode", 1.0f }, { "carrierPreset", 2.0f }, { "carrierMorphAmount", 0.5f },
+        { "modRateUse", 1.0f }, { "modRate", 1024.0f }, { "modDepth", 32.0f },
+        { "carrierA", 0.01f }, { "carrierD", 0.1f }, { "carrierS", 0.7f },
+        { "modA", 0.05f }, { "modD", 0.2f }, { "modS", 0.8f },
+        { "lowpassEnabled", 1.0f },
+    };
+
+    for (const auto& [id, plainValue] : patch)
+        setParameter (*p, id, plainValue);
+
     p->prepareToPlay (sampleRate, blockSize);
 
     juce::MidiBuffer notes;

@@ -5,22 +5,11 @@
 #include "processor/PresetFile.h"
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 namespace
 {
-class PresetFuzzSeeds : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome temporaryHome;
-};
-
-void setEveryParameterTo (NewProjectAudioProcessor& p, float normalised)
-{
-    for (auto* parameter : p.getParameters())
-        parameter->setValueNotifyingHost (normalised);
-}
+class PresetFuzzSeeds : public TestWithTemporaryHome {};
 
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
@@ -34,18 +23,7 @@ juce::MemoryBlock bytesOf (const juce::File& file)
 // VELMORA_FUZZ_SEED_DIR set, they are written there as the seed corpus of the preset fuzzer.
 TEST_F (PresetFuzzSeeds, RealPresetsLoadExactlyIntoAFreshInstance)
 {
-    struct Seed
-    {
-        const char* name;
-        std::function<void (NewProjectAudioProcessor&)> setUp;
-    };
-
-    const Seed seeds[] = {
-        { "defaults", [] (NewProjectAudioProcessor&) {} },
-        { "distinct", [] (NewProjectAudioProcessor& p) { setDistinctValues (p); } },
-        { "maximum", [] (NewProjectAudioProcessor& p) { setEveryParameterTo (p, 1.0f); } },
-        { "minimum", [] (NewProjectAudioProcessor& p) { setEveryParameterTo (p, 0.0f); } },
-    };
+    const auto seeds = basicPatchSeeds();
 
     const auto* seedDirectory = std::getenv ("VELMORA_FUZZ_SEED_DIR");
     const auto keep = [&] (const juce::File& file)

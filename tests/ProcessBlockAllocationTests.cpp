@@ -139,11 +139,7 @@ struct ScriptedBlock
     int expectedVoices = 1;
 };
 
-class ProcessBlockAllocation : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome temporaryHome;
-};
+class ProcessBlockAllocation : public TestWithTemporaryHome {};
 
 // Builds a long performance ahead of time, so nothing in the counted region but the
 // processor itself can allocate: MIDI buffers are filled here, parameters resolved here.

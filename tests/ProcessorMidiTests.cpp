@@ -11,11 +11,7 @@ namespace
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 256;
 
-class ProcessorMidi : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome temporaryHome;
-};
+class ProcessorMidi : public TestWithTemporaryHome {};
 
 // Constant voices with a long release and no lowpass, so every sample shows what sounds.
 void useLongReleasePatch (NewProjectAudioProcessor& p)

@@ -14,11 +14,7 @@
 
 namespace
 {
-class ProcessorState : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome temporaryHome;
-};
+class ProcessorState : public TestWithTemporaryHome {};
 
 const std::string validDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS><PARAM id=\"gain\" value=\"0.125\"/></PARAMS>";
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "ScopedTemporaryHome.h"
+#include "TemporaryHomeEnvironment.h"
 #include "processor/NewProjectAudioProcessor.h"
 
 struct ProcessorTestAccess

@@ -23,11 +23,7 @@ constexpr int blockSize = 256;
 // The one-pole response to a constant 1.0 from rest at 44100 Hz.
 constexpr float stepResponse44k[] = { 0.24794942f, 0.43441993f, 0.57465518f };
 
-class Processor : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome temporaryHome;
-};
+class Processor : public TestWithTemporaryHome {};
 
 // Every voice is built with the processor; "polyphony" only sets how many may play.
 void expectVoiceSetOf (NewProjectAudioProcessor& p, int expectedCount)

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
+// Free of the test framework: the benchmarks and the fuzzers use it too.
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -109,18 +108,3 @@ private:
     ScopedEnvironmentVariable homeVariable;
     ScopedEnvironmentVariable configHomeVariable;
 };
-
-// A safety net for the whole test binary: even a test that forgets its own temporary home
-// never reaches the real user's settings file.
-class TemporaryHomeEnvironment final : public ::testing::Environment
-{
-public:
-    void SetUp() override { home = std::make_unique<ScopedTemporaryHome>(); }
-    void TearDown() override { home.reset(); }
-
-private:
-    std::unique_ptr<ScopedTemporaryHome> home;
-};
-
-inline ::testing::Environment* const temporaryHomeEnvironment
-    = ::testing::AddGlobalTestEnvironment (new TemporaryHomeEnvironment());

@@ -4,46 +4,22 @@
 #include "StateTestSupport.h"
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-class StateFuzzSeeds : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome temporaryHome;
-};
+class StateFuzzSeeds : public TestWithTemporaryHome {};
 
-class ProcessorStateFuzzFindings : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome temporaryHome;
-};
-
-void setEveryParameterTo (NewProjectAudioProcessor& p, float normalised)
-{
-    for (auto* parameter : p.getParameters())
-        parameter->setValueNotifyingHost (normalised);
-}
+class ProcessorStateFuzzFindings : public TestWithTemporaryHome {};
 } // namespace
 
 // Real states of instances set up in different ways. With VELMORA_FUZZ_SEED_DIR set, they
 // are written there as the seed corpus of the state fuzzer.
 TEST_F (StateFuzzSeeds, RealStatesRestoreExactlyIntoAFreshInstance)
 {
-    struct Seed
-    {
-        const char* name;
-        std::function<void (NewProjectAudioProcessor&)> setUp;
-    };
-
-    const Seed seeds[] = {
-        { "defaults", [] (NewProjectAudioProcessor&) {} },
-        { "distinct", [] (NewProjectAudioProcessor& p) { setDistinctValues (p); } },
-        { "maximum", [] (NewProjectAudioProcessor& p) { setEveryParameterTo (p, 1.0f); } },
-        { "minimum", [] (NewProjectAudioProcessor& p) { setEveryParameterTo (p, 0.0f); } },
+    auto seeds = basicPatchSeeds();
+    seeds.insert (seeds.end(), {
         { "switches-between", [] (NewProjectAudioProcessor& p)
           {
               setParameter (p, "modWaveType", 6.0f);
@@ -65,7 +41,7 @@ TEST_F (StateFuzzSeeds, RealStatesRestoreExactlyIntoAFreshInstance)
               restore (p, block);
               setParameter (p, "polyphony", 7.0f);
           } },
-    };
+    });
 
     const auto* seedDirectory = std::getenv ("VELMORA_FUZZ_SEED_DIR");
 

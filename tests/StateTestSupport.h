@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,30 @@ inline void setDistinctValues (NewProjectAudioProcessor& p)
         const auto target = std::fmod (0.37f + 0.618034f * (float) index++, 1.0f);
         parameter->setValueNotifyingHost (std::abs (target - parameter->getDefaultValue()) < 0.05f ? 1.0f - target : target);
     }
+}
+
+inline void setEveryParameterTo (NewProjectAudioProcessor& p, float normalised)
+{
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost (normalised);
+}
+
+// Patches the fuzz seed writers start from: the defaults, every parameter elsewhere, and
+// every parameter at either end of its range.
+struct PatchSeed
+{
+    const char* name;
+    std::function<void (NewProjectAudioProcessor&)> setUp;
+};
+
+inline std::vector<PatchSeed> basicPatchSeeds()
+{
+    return {
+        { "defaults", [] (NewProjectAudioProcessor&) {} },
+        { "distinct", [] (NewProjectAudioProcessor& p) { setDistinctValues (p); } },
+        { "maximum", [] (NewProjectAudioProcessor& p) { setEveryParameterTo (p, 1.0f); } },
+        { "minimum", [] (NewProjectAudioProcessor& p) { setEveryParameterTo (p, 0.0f); } },
+    };
 }
 
 inline juce::ValueTree childFor (const juce::ValueTree& tree, const juce::String& id)

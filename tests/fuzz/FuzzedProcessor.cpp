@@ -6,25 +6,12 @@
 #include <cstring>
 #include <set>
 
-#include <unistd.h>
-
 namespace
 {
 [[noreturn]] void fail (const juce::String& what)
 {
     std::fprintf (stderr, "FuzzedProcessor: %s\n", what.toRawUTF8());
     std::abort();
-}
-
-// Under TMPDIR when set: a crashed run leaves its home where its runner put it.
-juce::File makeTemporaryHome()
-{
-    const juce::File temporary (juce::SystemStats::getEnvironmentVariable ("TMPDIR", "/tmp"));
-    const auto folder = temporary.getChildFile ("VelmoraTonvikFuzzHome-" + juce::String ((int) ::getpid()));
-    folder.createDirectory();
-    ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    return folder;
 }
 
 std::vector<float> normalisedValues (const juce::AudioProcessor& p)
@@ -55,8 +42,7 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 } // namespace
 
 FuzzedProcessor::FuzzedProcessor()
-    : home (makeTemporaryHome()),
-      processor (std::make_unique<NewProjectAudioProcessor>()),
+    : processor (std::make_unique<NewProjectAudioProcessor>()),
       copy (std::make_unique<NewProjectAudioProcessor>())
 {
     // Every parameter away from its default, so both a refused and a taken input show.
@@ -66,13 +52,6 @@ FuzzedProcessor::FuzzedProcessor()
         parameter->setValueNotifyingHost (std::fmod (0.37f + 0.618034f * (float) index++, 1.0f));
 
     processor->getStateInformation (baseState);
-}
-
-FuzzedProcessor::~FuzzedProcessor()
-{
-    copy.reset();
-    processor.reset();
-    home.deleteRecursively();
 }
 
 void FuzzedProcessor::startFromBaseState()

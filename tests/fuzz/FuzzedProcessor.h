@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "processor/NewProjectAudioProcessor.h"
+#include "tests/ScopedTemporaryHome.h"
 
 // The processor a fuzz target feeds, shared by every target (host state blocks, preset
 // files). It lives for the whole run in a home folder of its own, so no user's settings
@@ -15,7 +16,6 @@ class FuzzedProcessor
 {
 public:
     FuzzedProcessor();
-    ~FuzzedProcessor();
 
     // Runs one load of untrusted input on the processor, starting from the base state,
     // and stops the run (a crash, for the fuzzer) when the load leaves the processor
@@ -32,7 +32,8 @@ private:
     void checkLoaded();
     void checkSavedStateRestoresTheSameValues();
 
-    juce::File home;
+    // Under TMPDIR when set: a crashed run leaves its home where its runner put it.
+    ScopedTemporaryHome home;
     std::unique_ptr<NewProjectAudioProcessor> processor, copy;
     juce::MemoryBlock baseState;
     std::vector<float> valuesBefore;

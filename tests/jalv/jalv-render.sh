@@ -14,16 +14,10 @@ lv2_dir="$(cd "$1" && pwd)"
 uri="$2"
 work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../script-support.sh"
 
-for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec jalv python3 timeout flock; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "FAIL: $tool not found (scripts/install-deps.sh installs it)"
-        exit 1
-    fi
-done
-
-rm -rf "$work"
-mkdir -p "$work/home"
+require_tools jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec jalv python3 timeout flock
+fresh_work_folder "$work"
 
 # A server of our own: never the user's, never another test run's.
 export JACK_DEFAULT_SERVER="velmora-test-$$-$RANDOM"
@@ -44,16 +38,9 @@ pids=()
 cleanup() {
     local status=$?
     # Clients first, the server last; each by its own id, forcibly if it will not go.
-    local i pid
+    local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid="${pids[i]}"
-        kill -TERM "$pid" 2> /dev/null || continue
-        for _ in $(seq 30); do
-            kill -0 "$pid" 2> /dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2> /dev/null || true
-        wait "$pid" 2> /dev/null || true
+        stop_process "${pids[i]}"
     done
     exec 3>&- 2> /dev/null || true
     if [ "$status" -ne 0 ]; then

@@ -8,7 +8,7 @@
 #include "ComponentImage.h"
 #include "GestureRecorder.h"
 #include "MessageLoop.h"
-#include "ScopedTemporaryHome.h"
+#include "TemporaryHomeEnvironment.h"
 #include "SyntheticMouse.h"
 #include "processor/NewProjectAudioProcessor.h"
 #include "ui/VelmoraFDSLookAndFeel.h"

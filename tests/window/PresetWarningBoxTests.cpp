@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "tests/ScopedTemporaryHome.h"
+#include "tests/TemporaryHomeEnvironment.h"
 #include "tests/ui/MessageLoop.h"
 #include "ui/PresetDialogs.h"
 

@@ -15,19 +15,14 @@ width="$3"
 height="$4"
 background="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-for tool in xvfb-run xauth xwininfo xwd xdotool python3 timeout; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "FAIL: $tool not found (scripts/install-deps.sh installs it)"
-        exit 1
-    fi
-done
-
-rm -rf "$work"
-mkdir -p "$work/home"
-work="$(cd "$work" && pwd)"
+source "$here/../script-support.sh"
 
 if [ -z "${VELMORA_INSIDE_XVFB:-}" ]; then
+    # Set up once, out here: inside, the folder already holds the server's log.
+    require_tools xvfb-run xauth xwininfo xwd xdotool python3 timeout
+    fresh_work_folder "$work"
+    work="$(cd "$work" && pwd)"
+
     # Screen larger than the window, so the whole window is on it.
     status=0
     VELMORA_INSIDE_XVFB=1 timeout --kill-after=5 60 \
@@ -43,15 +38,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 pid=""
 cleanup() {
     local status=$?
-    if [ -n "$pid" ] && kill -0 "$pid" 2> /dev/null; then
-        kill -TERM "$pid" 2> /dev/null || true
-        for _ in $(seq 30); do
-            kill -0 "$pid" 2> /dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2> /dev/null || true
-        wait "$pid" 2> /dev/null || true
-    fi
+    [ -n "$pid" ] && stop_process "$pid"
     if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
         echo "--- program output"
         cat "$work/app.log"
