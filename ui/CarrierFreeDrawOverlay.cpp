@@ -1,5 +1,7 @@
 #include "ui/CarrierFreeDrawOverlay.h"
 
+#include "processor/ParameterLayout.h"
+
 namespace VelmoraFDS::UI
 {
 namespace
@@ -7,8 +9,10 @@ namespace
 constexpr int maxStepValue = 63;
 } // namespace
 
-WaveDisplayComponent::CarrierFreeDrawOverlay::CarrierFreeDrawOverlay (const StepParameters& stepParameters)
-    : steps (stepParameters)
+WaveDisplayComponent::CarrierFreeDrawOverlay::CarrierFreeDrawOverlay (juce::AudioProcessorValueTreeState& tree, int steps)
+    : apvts (tree),
+      stepCount (steps),
+      gestureOpen ((size_t) juce::jmax (steps, 0), false)
 {
     setOpaque (false);
     setInterceptsMouseClicks (true, true);
@@ -52,7 +56,7 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::drawAt (juce::Point<int> posi
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || stepCount <= 0)
         return;
 
     const auto cx = juce::jlimit (0, w - 1, position.x);
@@ -81,12 +85,17 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::drawAt (juce::Point<int> posi
     lastValue = value;
 }
 
+juce::AudioParameterInt* WaveDisplayComponent::CarrierFreeDrawOverlay::stepParameter (int step) const
+{
+    return dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter (carrierFreeDrawParamId (step)));
+}
+
 void WaveDisplayComponent::CarrierFreeDrawOverlay::setStepValue (int step, int value)
 {
     if (step < 0 || step >= stepCount)
         return;
 
-    auto* parameter = steps[(size_t) step];
+    auto* parameter = stepParameter (step);
     if (parameter == nullptr)
         return;
 
@@ -110,7 +119,7 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::endAllGestures()
         if (! gestureOpen[(size_t) i])
             continue;
 
-        if (auto* parameter = steps[(size_t) i])
+        if (auto* parameter = stepParameter (i))
             parameter->endChangeGesture();
 
         gestureOpen[(size_t) i] = false;

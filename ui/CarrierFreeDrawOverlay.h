@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include <vector>
 
 #include "ui/WaveDisplayComponent.h"
 
@@ -15,10 +15,7 @@ namespace VelmoraFDS::UI
 class WaveDisplayComponent::CarrierFreeDrawOverlay : public juce::Component
 {
 public:
-    using StepParameters = decltype (ParameterRefs::carrierFreeDraw);
-
-    // One step per parameter; a null one is never written. The array must outlive the overlay.
-    explicit CarrierFreeDrawOverlay (const StepParameters& steps);
+    CarrierFreeDrawOverlay (juce::AudioProcessorValueTreeState& apvts, int stepCount);
     ~CarrierFreeDrawOverlay() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -30,11 +27,11 @@ private:
     void drawAt (juce::Point<int> position);
     void setStepValue (int step, int value);
     void endAllGestures();
+    juce::AudioParameterInt* stepParameter (int step) const;
 
-    static constexpr int stepCount = (int) std::tuple_size_v<StepParameters>;
-
-    const StepParameters& steps;
-    std::array<bool, stepCount> gestureOpen {};
+    juce::AudioProcessorValueTreeState& apvts;
+    const int stepCount;
+    std::vector<bool> gestureOpen;
     int lastStep = -1;
     int lastValue = 0;
 

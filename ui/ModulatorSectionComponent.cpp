@@ -124,20 +124,23 @@ ModulatorSectionComponent::ModulatorSectionComponent (juce::AudioProcessorValueT
     addAndMakeVisible (sectionLabel);
     addAndMakeVisible (waveDisplay);
 
-    for (int i = 0; i < waveTypeCount; ++i)
-    {
-        auto& button = waveTypeButtons[(size_t) i];
+    for (auto& button : waveTypeButtons)
         button.setRadioGroupId (waveTypeRadioGroupId);
+
+    for (auto& button : waveTypeButtons)
+    {
         button.setClickingTogglesState (true);
-        button.onClick = [this, i] { waveTypeButtonClicked (i); };
         addAndMakeVisible (button);
     }
+
+    for (int i = 0; i < waveTypeCount; ++i)
+        waveTypeButtons[(size_t) i].onClick = [this, i] { waveTypeButtonClicked (i); };
 
     opcodeEditor.setMultiLine (false);
     opcodeEditor.setReturnKeyStartsNewLine (false);
     opcodeEditor.setScrollbarsShown (false);
     opcodeEditor.setFont (juce::Font (14.0f, juce::Font::plain));
-    opcodeEditor.onTextChange = [this] { applyCustomOpcodeText(); };
+    opcodeEditor.onTextChange = [this] { customOpcodeTextChanged(); };
     addChildComponent (opcodeEditor);
 
     opcodeErrorLabel.setJustificationType (juce::Justification::centredLeft);
@@ -337,6 +340,11 @@ void ModulatorSectionComponent::syncCustomOpcodeEditor()
         onLayoutChanged();
 
     resized();
+}
+
+void ModulatorSectionComponent::customOpcodeTextChanged()
+{
+    applyCustomOpcodeText();
 }
 
 void ModulatorSectionComponent::applyCustomOpcodeText()

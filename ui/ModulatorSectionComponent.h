@@ -42,13 +42,16 @@ public:
     static constexpr int waveTypeCount = 7;
     static constexpr int customWaveType = 6;
 
+private:
+    // Bound before any other member is built.
+    juce::AudioProcessorValueTreeState& apvts;
+
+public:
     // Run whenever the opcode rows have been brought in line with the wave type.
     std::function<void()> onLayoutChanged;
 
 private:
     friend struct ModulatorSectionProbe; // the tests reach the children through it
-
-    juce::AudioProcessorValueTreeState& apvts;
 
     enum Reaction : unsigned
     {
@@ -76,6 +79,7 @@ private:
 
     void syncCustomOpcodeEditor();
     void applyCustomOpcodeText();
+    void customOpcodeTextChanged();
     void showOpcodeError (const juce::String& message);
     void takeErrorColourFromTheme();
 

@@ -4,6 +4,11 @@
 
 namespace VelmoraFDS::UI
 {
+std::unique_ptr<juce::FileChooser> createPresetChooser (const juce::String& title, const juce::File& startLocation)
+{
+    return std::make_unique<juce::FileChooser> (title, startLocation, presetFilePattern);
+}
+
 juce::File presetStartFolder()
 {
     const auto remembered = loadLastPresetDirectory();

@@ -9,8 +9,7 @@ PresetDialogs::~PresetDialogs() = default;
 
 void PresetDialogs::chooseFile (const juce::String& title, const juce::File& startLocation, int flags, FileChosen onChosen)
 {
-    // Lists preset files, in the platform's own dialog where there is one.
-    presetChooser = std::make_unique<juce::FileChooser> (title, startLocation, presetFilePattern);
+    presetChooser = createPresetChooser (title, startLocation);
     presetChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
     {
         if (onChosen)

@@ -1,9 +1,9 @@
 #include "ui/WaveDisplayComponent.h"
 
 #include "engine/ModulationUnit.h"
-#include "engine/ParameterIds.h"
 #include "engine/VoiceParameters.h"
 #include "engine/WaveAndModTables.h"
+#include "processor/ParameterLayout.h"
 #include "ui/CarrierFreeDrawOverlay.h"
 
 #include <cmath>
@@ -22,7 +22,7 @@ constexpr float cornerSize = 4.0f;
 // applied once: the table's own shape, not the doubled steps of a running cycle.
 int modulationCurveBarValue (int counter)
 {
-    const auto v = std::lround ((double) (counter - modCounterMin) * (double) maxStepValue / (double) (modCounterMax - modCounterMin));
+    const auto v = std::lround (((double) counter + 64.0) * 63.0 / 127.0);
     return (int) juce::jlimit (0L, (long) maxStepValue, v);
 }
 } // namespace
@@ -49,7 +49,7 @@ WaveDisplayComponent::WaveDisplayComponent (juce::AudioProcessorValueTreeState& 
 
     if (mode == carrierWaveMode)
     {
-        freeDrawOverlay = std::make_unique<CarrierFreeDrawOverlay> (parameters.carrierFreeDraw);
+        freeDrawOverlay = std::make_unique<CarrierFreeDrawOverlay> (apvts, stepCount);
         addChildComponent (*freeDrawOverlay);
     }
 
@@ -77,22 +77,20 @@ void WaveDisplayComponent::updateDisplayMode()
     for (auto& attachment : freeDrawAttachments)
         attachment.reset();
 
-    for (auto& bar : bars)
-    {
-        bar->setEnabled (true);
-        bar->setInterceptsMouseClicks (false, false);
-    }
-
     if (mode == carrierWaveMode && freeDrawEnabled)
     {
         stopTimer();
 
         for (int i = 0; i < stepCount; ++i)
         {
+            auto& bar = *bars[(size_t) i];
+            bar.setEnabled (true);
+            bar.setInterceptsMouseClicks (false, false);
+
             // A missing parameter leaves its bar unbound.
-            const auto* id = ParamIds::carrierFreeDraw (i);
+            const auto id = carrierFreeDrawParamId (i);
             if (apvts.getParameter (id) != nullptr)
-                freeDrawAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, id, *bars[(size_t) i]);
+                freeDrawAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, id, bar);
         }
 
         freeDrawOverlay->setVisible (true);
@@ -102,6 +100,12 @@ void WaveDisplayComponent::updateDisplayMode()
 
     if (freeDrawOverlay != nullptr)
         freeDrawOverlay->setVisible (false);
+
+    for (auto& bar : bars)
+    {
+        bar->setEnabled (true);
+        bar->setInterceptsMouseClicks (false, false);
+    }
 
     updateBarsFromParameters();
 
