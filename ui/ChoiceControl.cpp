@@ -1,6 +1,7 @@
 #include "ui/ChoiceControl.h"
 
 #include "ui/CaptionColumn.h"
+#include "ui/CaptionFont.h"
 
 namespace VelmoraFDS::UI
 {
@@ -25,6 +26,7 @@ void ChoiceControl::resized()
 {
     const auto column = captionColumnFor (getWidth(), getHeight());
     label.setBounds (column.label);
+    fitCaptionFont (label);
     comboBox.setBounds (column.widgetX, 2, column.widgetWidth, juce::jmax (getHeight() - 4, 0));
 }
 } // namespace VelmoraFDS::UI

@@ -2,6 +2,7 @@
 
 #include "ui/BipolarMorphProperty.h"
 #include "ui/CaptionColumn.h"
+#include "ui/CaptionFont.h"
 
 namespace VelmoraFDS::UI
 {
@@ -29,6 +30,7 @@ void HorizontalSliderControl::resized()
 {
     const auto column = captionColumnFor (getWidth(), getHeight());
     label.setBounds (column.label);
+    fitCaptionFont (label);
     slider.setBounds (column.widgetX, 1, column.widgetWidth, juce::jmax (getHeight() - 2, 0));
 }
 } // namespace VelmoraFDS::UI

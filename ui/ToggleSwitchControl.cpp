@@ -1,6 +1,7 @@
 #include "ui/ToggleSwitchControl.h"
 
 #include "ui/CaptionColumn.h"
+#include "ui/CaptionFont.h"
 
 namespace VelmoraFDS::UI
 {
@@ -26,6 +27,7 @@ void ToggleSwitchControl::resized()
 {
     const auto column = captionColumnFor (getWidth(), getHeight());
     label.setBounds (column.label);
+    fitCaptionFont (label);
     button.setBounds (column.widgetX, 2, juce::jmin (column.widgetWidth, maxButtonWidth), juce::jmax (getHeight() - 4, 0));
 }
 } // namespace VelmoraFDS::UI

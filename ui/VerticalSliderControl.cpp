@@ -1,5 +1,7 @@
 #include "ui/VerticalSliderControl.h"
 
+#include "ui/CaptionFont.h"
+
 namespace VelmoraFDS::UI
 {
 namespace
@@ -33,6 +35,7 @@ void VerticalSliderControl::resized()
     const auto labelH = juce::jmin (h, captionHeight);
 
     label.setBounds (0, h - labelH, w, labelH);
+    fitCaptionFont (label);
     slider.setBounds (0, 2, juce::jmax (w, 0), juce::jmax (h - labelH - 4, 0));
 }
 } // namespace VelmoraFDS::UI
