@@ -36,6 +36,15 @@ public:
         triggerAsyncUpdate();
     }
 
+    // Message thread: runs them once the message being handled now is done, so they see
+    // what that message goes on to change.
+    void requestAfterCurrentMessage (unsigned reactions)
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        requested.fetch_or (reactions);
+        triggerAsyncUpdate();
+    }
+
 private:
     void handleAsyncUpdate() override { run (requested.exchange (0)); }
 

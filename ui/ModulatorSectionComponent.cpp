@@ -2,7 +2,6 @@
 
 #include "engine/ParameterIds.h"
 #include "ui/CaptionColumn.h"
-#include "ui/OpcodeString.h"
 #include "ui/SectionLayout.h"
 #include "ui/ThemePalette.h"
 
@@ -214,10 +213,20 @@ void ModulatorSectionComponent::parameterChanged (const juce::String& parameterI
 
 void ModulatorSectionComponent::runReactions (unsigned reactions)
 {
+    // Before a new switch to Custom below, which asks for this again for itself. Not over
+    // an edit whose change message is still on its way.
+    if ((reactions & opcodesInForceReaction) != 0 && isCustomMode() && opcodeEditor.getText() == cachedCustomText)
+        showOpcodesInForce();
+
     if ((reactions & waveTypeReaction) != 0)
     {
         syncWaveTypeButtons();
         syncCustomOpcodeEditor();
+
+        // A preset or restore sets its parameters one by one and may set the opcodes after
+        // "modWaveType": once it is done, the field shows what it left in force.
+        if (! musicianSelectsWaveType && isCustomMode())
+            pendingReactions.requestAfterCurrentMessage (opcodesInForceReaction);
     }
 
     if ((reactions & rateUseReaction) != 0)
@@ -253,6 +262,8 @@ void ModulatorSectionComponent::waveTypeButtonClicked (int waveType)
 
 void ModulatorSectionComponent::selectWaveType (int waveType)
 {
+    const juce::ScopedValueSetter<bool> musiciansChoice (musicianSelectsWaveType, true);
+
     if (waveType != customWaveType && isCustomMode())
         cachedCustomText = opcodeEditor.getText();
 
@@ -314,20 +325,18 @@ void ModulatorSectionComponent::syncCustomOpcodeEditor()
         opcodeEditor.setVisible (true);
         opcodeErrorLabel.setVisible (opcodeErrorLabel.getText().isNotEmpty());
 
-        auto text = cachedCustomText;
-
-        if (text.isEmpty() && parameters.modCustomOpcodesActive != nullptr && parameters.modCustomOpcodesActive->get())
+        if (musicianSelectsWaveType)
         {
-            for (auto* opcode : parameters.modOpcode)
-                text << opcodeInForce (opcode);
+            // The musician's own choice brings the typed table back, over whatever a host or
+            // preset set meanwhile.
+            fillOpcodeEditor (cachedCustomText.isNotEmpty() ? cachedCustomText : opcodeEntriesText());
+            applyCustomOpcodeText();
         }
-
+        else
         {
-            const juce::ScopedValueSetter<bool> filling (ignoreTextChanges, true);
-            opcodeEditor.setText (text, false);
+            // Custom from a preset, a restore or the host: the table it brought is what plays.
+            showOpcodesInForce();
         }
-
-        applyCustomOpcodeText();
     }
     else
     {
@@ -352,24 +361,10 @@ void ModulatorSectionComponent::applyCustomOpcodeText()
     if (ignoreTextChanges)
         return;
 
-    cachedCustomText = opcodeEditor.getText();
-    const auto parsed = parseOpcodeString (cachedCustomText);
+    // Invalid: nothing is written, the engine keeps the table in force before the edit.
+    const auto parsed = parseOpcodeEditorText();
 
-    if (! parsed.valid)
-    {
-        // Nothing is written: the engine keeps the table in force before the edit.
-        showOpcodeError (parsed.error);
-        return;
-    }
-
-    opcodeErrorLabel.setVisible (false);
-
-    bool alreadyInForce = parameters.modCustomOpcodesActive != nullptr && parameters.modCustomOpcodesActive->get();
-
-    for (size_t k = 0; k < parsed.opcodes.size() && alreadyInForce; ++k)
-        alreadyInForce = opcodeInForce (parameters.modOpcode[k]) == parsed.opcodes[k];
-
-    if (alreadyInForce)
+    if (! parsed.valid || isTableInForce (parsed.opcodes))
         return;
 
     for (size_t k = 0; k < parsed.opcodes.size(); ++k)
@@ -378,6 +373,57 @@ void ModulatorSectionComponent::applyCustomOpcodeText()
 
     if (auto* active = parameters.modCustomOpcodesActive; active != nullptr && ! active->get())
         writeWithGesture (*active, 1);
+}
+
+void ModulatorSectionComponent::fillOpcodeEditor (const juce::String& text)
+{
+    const juce::ScopedValueSetter<bool> filling (ignoreTextChanges, true);
+    opcodeEditor.setText (text, false);
+}
+
+OpcodeStringParse ModulatorSectionComponent::parseOpcodeEditorText()
+{
+    cachedCustomText = opcodeEditor.getText();
+    auto parsed = parseOpcodeString (cachedCustomText);
+
+    if (parsed.valid)
+        opcodeErrorLabel.setVisible (false);
+    else
+        showOpcodeError (parsed.error);
+
+    return parsed;
+}
+
+void ModulatorSectionComponent::showOpcodesInForce()
+{
+    // Writes nothing, whatever another thread changes meanwhile. The musician's spelling
+    // stays while it is the table in force.
+    const auto cached = parseOpcodeString (cachedCustomText);
+    fillOpcodeEditor (cached.valid && isTableInForce (cached.opcodes) ? cachedCustomText : opcodeEntriesText());
+    parseOpcodeEditorText();
+}
+
+juce::String ModulatorSectionComponent::opcodeEntriesText() const
+{
+    juce::String text;
+
+    if (parameters.modCustomOpcodesActive != nullptr && parameters.modCustomOpcodesActive->get())
+        for (auto* opcode : parameters.modOpcode)
+            text << opcodeInForce (opcode);
+
+    return text;
+}
+
+bool ModulatorSectionComponent::isTableInForce (const std::array<int, opcodeStringDigitCount>& opcodes) const
+{
+    if (parameters.modCustomOpcodesActive == nullptr || ! parameters.modCustomOpcodesActive->get())
+        return false;
+
+    for (size_t k = 0; k < opcodes.size(); ++k)
+        if (opcodeInForce (parameters.modOpcode[k]) != opcodes[k])
+            return false;
+
+    return true;
 }
 
 void ModulatorSectionComponent::showOpcodeError (const juce::String& message)

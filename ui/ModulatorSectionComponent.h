@@ -7,6 +7,7 @@
 #include "ui/ChoiceControl.h"
 #include "ui/HorizontalSliderControl.h"
 #include "ui/MessageThreadReactions.h"
+#include "ui/OpcodeString.h"
 #include "ui/SectionLabel.h"
 #include "ui/WaveDisplayComponent.h"
 
@@ -58,7 +59,8 @@ private:
         waveTypeReaction = 1u << 0,
         rateUseReaction = 1u << 1,
         rateReaction = 1u << 2,
-        depthReaction = 1u << 3
+        depthReaction = 1u << 3,
+        opcodesInForceReaction = 1u << 4
     };
 
     int waveTypeIndex() const; // -1 when "modWaveType" is missing
@@ -80,6 +82,11 @@ private:
     void syncCustomOpcodeEditor();
     void applyCustomOpcodeText();
     void customOpcodeTextChanged();
+    void fillOpcodeEditor (const juce::String& text);
+    OpcodeStringParse parseOpcodeEditorText();
+    void showOpcodesInForce();
+    juce::String opcodeEntriesText() const;
+    bool isTableInForce (const std::array<int, opcodeStringDigitCount>& opcodes) const;
     void showOpcodeError (const juce::String& message);
     void takeErrorColourFromTheme();
 
@@ -93,6 +100,9 @@ private:
     juce::Label opcodeErrorLabel;
     juce::String cachedCustomText;
     bool ignoreTextChanges = false;
+    // True only while the musician's own click selects a wave type, including the reactions
+    // its write runs at once; never set by a listener call, from whatever thread.
+    bool musicianSelectsWaveType = false;
     bool errorColourPending = false; // an error was shown before any theme was reachable
 
     ChoiceControl rateUseControl;

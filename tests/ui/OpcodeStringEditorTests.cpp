@@ -242,6 +242,18 @@ TEST_F (OpcodeStringEditor, OpeningInCustomModeFillsTheFieldFromTheEntriesOnlyWh
     EXPECT_EQ (opcodeDigits(), "76543210765432107654321076543210");
 }
 
+TEST_F (OpcodeStringEditor, TypingRightAfterTheHostSelectsCustomKeepsTheTypedText)
+{
+    openSection();
+    setParameter (ParamIds::modWaveType, (float) custom);
+
+    // The keystroke lands before anything posted meanwhile has run.
+    typeOpcodes ("12x");
+
+    EXPECT_EQ (probe().opcodeEditor().getText(), "12x");
+    EXPECT_EQ (probe().opcodeErrorLabel().getText(), "Invalid character 'x' at position 3.");
+}
+
 TEST_F (OpcodeStringEditor, OpcodeEditsFromTheHostLeaveTheFieldAlone)
 {
     openInCustomMode();
