@@ -399,6 +399,11 @@ void ModulatorSectionComponent::takeErrorColourFromTheme()
         opcodeErrorLabel.setColour (juce::Label::textColourId, findColour (themeAccentColourId));
 }
 
+void ModulatorSectionComponent::themeApplied()
+{
+    takeErrorColourFromTheme();
+}
+
 void ModulatorSectionComponent::paint (juce::Graphics&)
 {
     if (errorColourPending)

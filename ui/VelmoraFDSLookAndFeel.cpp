@@ -282,18 +282,21 @@ void VelmoraFDSLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, i
 juce::Label* VelmoraFDSLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
+    copySliderTextBoxColours (slider, *label);
+    return label;
+}
 
-    // Copies for the framework's own drawing and the text editor while the box is edited.
+void VelmoraFDSLookAndFeel::copySliderTextBoxColours (juce::Slider& slider, juce::Label& valueBox)
+{
     const auto text = slider.findColour (juce::Slider::textBoxTextColourId, true);
     const auto background = slider.findColour (juce::Slider::textBoxBackgroundColourId, true);
     const auto outline = slider.findColour (juce::Slider::textBoxOutlineColourId, true);
 
-    label->setColour (juce::Label::textColourId, text);
-    label->setColour (juce::Label::backgroundColourId, background);
-    label->setColour (juce::Label::outlineColourId, outline);
-    label->setColour (juce::TextEditor::textColourId, text);
-    label->setColour (juce::TextEditor::backgroundColourId, background);
-    label->setColour (juce::TextEditor::outlineColourId, outline);
-    return label;
+    valueBox.setColour (juce::Label::textColourId, text);
+    valueBox.setColour (juce::Label::backgroundColourId, background);
+    valueBox.setColour (juce::Label::outlineColourId, outline);
+    valueBox.setColour (juce::TextEditor::textColourId, text);
+    valueBox.setColour (juce::TextEditor::backgroundColourId, background);
+    valueBox.setColour (juce::TextEditor::outlineColourId, outline);
 }
 } // namespace VelmoraFDS

@@ -36,6 +36,10 @@ public:
 
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
+    // The colours a slider's value box copies from the slider, for the framework's drawing
+    // and the text editor while the box is typed into.
+    static void copySliderTextBoxColours (juce::Slider&, juce::Label& valueBox);
+
     const UI::ThemePalette& getPalette() const noexcept { return palette; }
     void setPalette (const UI::ThemePalette& newPalette) noexcept { palette = newPalette; }
 
