@@ -1,6 +1,7 @@
 #include "ui/VelmoraFDSLookAndFeel.h"
 
 #include "ui/BipolarMorphProperty.h"
+#include "ui/ColourContrast.h"
 #include "ui/SectionLabel.h"
 
 #include <cmath>
@@ -298,5 +299,28 @@ void VelmoraFDSLookAndFeel::copySliderTextBoxColours (juce::Slider& slider, juce
     valueBox.setColour (juce::TextEditor::textColourId, text);
     valueBox.setColour (juce::TextEditor::backgroundColourId, background);
     valueBox.setColour (juce::TextEditor::outlineColourId, outline);
+}
+
+void VelmoraFDSLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
+                                               bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
+                                               const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (isSeparator || ! (isHighlighted && isActive))
+    {
+        juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked,
+                                                 hasSubMenu, text, shortcutKeyText, icon, textColour);
+        return;
+    }
+
+    // Some themes give the hovered item text that vanishes on their highlight: it then
+    // takes the theme colour that reads best there. The rest is the framework's drawing.
+    const auto highlight = findColour (juce::PopupMenu::highlightedBackgroundColourId);
+    const auto hoveredText = UI::readableTextColourOn (highlight, findColour (juce::PopupMenu::highlightedTextColourId), palette);
+
+    g.setColour (highlight);
+    g.fillRect (area.reduced (1));
+    juce::LookAndFeel_V4::drawPopupMenuItem (g, area, false, true, false, isTicked,
+                                             hasSubMenu, text, shortcutKeyText, icon, &hoveredText);
 }
 } // namespace VelmoraFDS
