@@ -445,6 +445,11 @@ void ModulatorSectionComponent::takeErrorColourFromTheme()
         opcodeErrorLabel.setColour (juce::Label::textColourId, findColour (themeAccentColourId));
 }
 
+void ModulatorSectionComponent::themeApplied()
+{
+    takeErrorColourFromTheme();
+}
+
 void ModulatorSectionComponent::paint (juce::Graphics&)
 {
     if (errorColourPending)

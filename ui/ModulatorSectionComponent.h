@@ -39,6 +39,9 @@ public:
     // 540 in Custom mode, otherwise 492; the editor raises it to its own minimum.
     int getPreferredHeight() const;
 
+    // After the editor has applied a colour theme: a shown error takes its accent.
+    void themeApplied();
+
     static constexpr int waveTypeRadioGroupId = 90210;
     static constexpr int waveTypeCount = 7;
     static constexpr int customWaveType = 6;

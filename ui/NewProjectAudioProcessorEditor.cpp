@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "processor/EditorFactory.h"
 #include "ui/ColourTheme.h"
+#include "ui/CopiedColours.h"
 
 namespace
 {
@@ -27,15 +28,10 @@ NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioP
       carrierSection (p.apvts),
       modulatorSection (p.apvts)
 {
-    // Combo boxes and slider value boxes copy their colours into themselves when they meet
-    // the look-and-feel and keep them (the boxes in the colours they are typed into):
-    // the stored theme's colours go in first, and the look-and-feel is set once the
-    // sections are children, so that it reaches every box.
-    VelmoraFDS::UI::applyColourTheme (lookAndFeel, audioProcessor.apvts);
-
     addAndMakeVisible (globalSection);
     addAndMakeVisible (carrierSection);
     addAndMakeVisible (modulatorSection);
+    // Set once the sections are children, so that every box below builds itself with it.
     setLookAndFeel (&lookAndFeel);
 
     // Only now: the section's own construction brings its rows in line without it.
@@ -83,6 +79,11 @@ void NewProjectAudioProcessorEditor::parameterChanged (const juce::String& param
 void NewProjectAudioProcessorEditor::applyColourTheme()
 {
     VelmoraFDS::UI::applyColourTheme (lookAndFeel, audioProcessor.apvts);
+
+    // What widgets copied from the previous theme (or, on opening, from the framework's
+    // colours) would stay unreadable on the new one.
+    VelmoraFDS::UI::refreshCopiedColours (*this);
+    modulatorSection.themeApplied();
     repaint();
 }
 

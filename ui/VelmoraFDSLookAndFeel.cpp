@@ -1,6 +1,7 @@
 #include "ui/VelmoraFDSLookAndFeel.h"
 
 #include "ui/BipolarMorphProperty.h"
+#include "ui/ColourContrast.h"
 #include "ui/SectionLabel.h"
 
 #include <cmath>
@@ -282,18 +283,44 @@ void VelmoraFDSLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, i
 juce::Label* VelmoraFDSLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
+    copySliderTextBoxColours (slider, *label);
+    return label;
+}
 
-    // Copies for the framework's own drawing and the text editor while the box is edited.
+void VelmoraFDSLookAndFeel::copySliderTextBoxColours (juce::Slider& slider, juce::Label& valueBox)
+{
     const auto text = slider.findColour (juce::Slider::textBoxTextColourId, true);
     const auto background = slider.findColour (juce::Slider::textBoxBackgroundColourId, true);
     const auto outline = slider.findColour (juce::Slider::textBoxOutlineColourId, true);
 
-    label->setColour (juce::Label::textColourId, text);
-    label->setColour (juce::Label::backgroundColourId, background);
-    label->setColour (juce::Label::outlineColourId, outline);
-    label->setColour (juce::TextEditor::textColourId, text);
-    label->setColour (juce::TextEditor::backgroundColourId, background);
-    label->setColour (juce::TextEditor::outlineColourId, outline);
-    return label;
+    valueBox.setColour (juce::Label::textColourId, text);
+    valueBox.setColour (juce::Label::backgroundColourId, background);
+    valueBox.setColour (juce::Label::outlineColourId, outline);
+    valueBox.setColour (juce::TextEditor::textColourId, text);
+    valueBox.setColour (juce::TextEditor::backgroundColourId, background);
+    valueBox.setColour (juce::TextEditor::outlineColourId, outline);
+}
+
+void VelmoraFDSLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
+                                               bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
+                                               const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (isSeparator || ! (isHighlighted && isActive))
+    {
+        juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked,
+                                                 hasSubMenu, text, shortcutKeyText, icon, textColour);
+        return;
+    }
+
+    // Some themes give the hovered item text that vanishes on their highlight: it then
+    // takes the theme colour that reads best there. The rest is the framework's drawing.
+    const auto highlight = findColour (juce::PopupMenu::highlightedBackgroundColourId);
+    const auto hoveredText = UI::readableTextColourOn (highlight, findColour (juce::PopupMenu::highlightedTextColourId), palette);
+
+    g.setColour (highlight);
+    g.fillRect (area.reduced (1));
+    juce::LookAndFeel_V4::drawPopupMenuItem (g, area, false, true, false, isTicked,
+                                             hasSubMenu, text, shortcutKeyText, icon, &hoveredText);
 }
 } // namespace VelmoraFDS

@@ -36,6 +36,15 @@ public:
 
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
+                            bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                            const juce::String& text, const juce::String& shortcutKeyText,
+                            const juce::Drawable* icon, const juce::Colour* textColour) override;
+
+    // The colours a slider's value box copies from the slider, for the framework's drawing
+    // and the text editor while the box is typed into.
+    static void copySliderTextBoxColours (juce::Slider&, juce::Label& valueBox);
+
     const UI::ThemePalette& getPalette() const noexcept { return palette; }
     void setPalette (const UI::ThemePalette& newPalette) noexcept { palette = newPalette; }
 

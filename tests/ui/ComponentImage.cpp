@@ -84,6 +84,24 @@ int countPixelsDifferentFrom (const juce::Image& image, juce::Rectangle<int> are
     return countPixels (image, area, [&] (juce::Colour c) { return ! coloursNear (c, background, tolerance); });
 }
 
+juce::Colour inkColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    const auto distance = [background] (juce::Colour c)
+    {
+        return std::abs ((int) c.getAlpha() - (int) background.getAlpha()) + std::abs ((int) c.getRed() - (int) background.getRed())
+             + std::abs ((int) c.getGreen() - (int) background.getGreen()) + std::abs ((int) c.getBlue() - (int) background.getBlue());
+    };
+
+    auto ink = background;
+    countPixels (image, area, [&] (juce::Colour c)
+    {
+        if (distance (c) > distance (ink))
+            ink = c;
+        return false;
+    });
+    return ink;
+}
+
 int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
 {
     int result = 0;

@@ -43,6 +43,11 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std:
 int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 3);
 int countPixelsDifferentFrom (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, int tolerance = 3);
 
+// The colour of the area's pixel that stands out most from the background (the sum of the
+// channel differences): the colour text is drawn in, where its strokes cover whole pixels.
+// The background itself when nothing else was drawn there.
+juce::Colour inkColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
+
 // The largest alpha in the area (0 when nothing was drawn there).
 int maxAlpha (const juce::Image& image, juce::Rectangle<int> area);
 

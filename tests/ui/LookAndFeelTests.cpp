@@ -532,3 +532,47 @@ TEST_F (LookAndFeelDrawing, DisabledSliderTextBoxShowsItsTextAtReducedAlpha)
     slider.setEnabled (false);
     EXPECT_NEAR (maxAlpha (renderComponent (slider), inside), full * 0.45, 3.0); // 255 gives 115
 }
+
+TEST_F (LookAndFeelDrawing, HoveredMenuItemTextReadsOnTheHighlightInEveryTheme)
+{
+    // Where the theme's hovered pair is hard to read, the theme colour that reads best.
+    const std::pair<int, juce::uint32> hoveredText[] {
+        { 0, 0xFF101010 }, // "FDS": its own pair
+        { 1, 0xFFFFFFFF }, // "ZEMB": its own pair; no colour of the theme reads better on its blue
+        { 2, 0xFF000000 }, // "ZEMB Dark": white on light blue gives way to its black
+        { 3, 0xFF101010 }, // "Japan": its own pair
+        { 4, 0xFFFFFFFF }, // "Worldwide": its own pair
+        { 5, 0xFFFFFFFF }, // "Monotone": black on near-black gives way to its white
+        { 6, 0xFF000000 }, // "Mono Dark": white on white gives way to its black
+    };
+
+    juce::PopupMenu::Item item ("Worldwide");
+    item.itemID = 5;
+    item.isTicked = true; // the hovered item is often the one selected
+
+    for (const auto& [choice, text] : hoveredText)
+    {
+        SCOPED_TRACE ("choice " + std::to_string (choice));
+        selectTheme (choice);
+        const auto& p = palette();
+
+        juce::Image image (juce::Image::ARGB, 160, 24, true);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawPopupMenuItemWithOptions (g, image.getBounds(), true, item, juce::PopupMenu::Options());
+        }
+
+        EXPECT_TRUE (pixelNear (image, 150, 12, p.highlight)) << "the hovered item's fill";
+        EXPECT_TRUE (coloursNear (inkColour (image, image.getBounds().reduced (2), p.highlight), juce::Colour (text), 6))
+            << "text drawn in " << describeColour (inkColour (image, image.getBounds().reduced (2), p.highlight));
+        EXPECT_GT (countPixelsNear (image, image.getBounds().reduced (2), juce::Colour (text), 6), 20);
+
+        // Items not hovered keep the menu's text colour.
+        image.clear (image.getBounds());
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawPopupMenuItemWithOptions (g, image.getBounds(), false, item, juce::PopupMenu::Options());
+        }
+        EXPECT_TRUE (coloursNear (inkColour (image, image.getBounds(), juce::Colours::transparentBlack), p.text, 6));
+    }
+}
