@@ -288,7 +288,8 @@ TEST_F (OpcodeStringEditor, ErrorShownWhileOpeningTakesTheAccentOfTheThemeTheEdi
         EXPECT_EQ (describeColour (label.findColour (juce::Label::textColourId)), describeColour (accent));
         EXPECT_GT (countPixelsNear (image, label.getBounds(), accent, 40), 10);
 
-        // A theme switch leaves the shown error as it is; the next error takes the new accent.
+        // On its own the section keeps a shown error's colour through a theme switch (the
+        // editor refreshes it); the next error takes the new accent.
         const auto nextTheme = (theme + 2) % 7; // a theme with another accent
         selectTheme (nextTheme);
         EXPECT_EQ (describeColour (label.findColour (juce::Label::textColourId)), describeColour (accent));
