@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -135,14 +136,19 @@ const std::vector<DamageCase>& damageCases()
     return cases;
 }
 
-class DamagedVST3State : public ::testing::TestWithParam<DamageCase>
+// Instances of one format, each with every value set from an offset, as the tests below
+// make them.
+class HostedStates
 {
 protected:
-    void SetUp() override
+    // Fails the test (in its set-up) when the format's bundle cannot be scanned.
+    void findPlugin (const char* formatName)
     {
-        const auto& vst3 = formatCases().front();
-        ASSERT_STREQ (vst3.name, "VST3");
-        plugin = std::make_unique<HostedPlugin> (vst3);
+        for (const auto& formatCase : formatCases())
+            if (std::string (formatCase.name) == formatName)
+                plugin = std::make_unique<HostedPlugin> (formatCase);
+
+        ASSERT_NE (plugin, nullptr) << formatName;
         ASSERT_TRUE (plugin->found()) << plugin->problem();
     }
 
@@ -203,6 +209,20 @@ protected:
     std::unique_ptr<HostedPlugin> plugin;
 };
 
+class DamagedVST3State : public ::testing::TestWithParam<DamageCase>,
+                         protected HostedStates
+{
+protected:
+    void SetUp() override { findPlugin ("VST3"); }
+};
+
+class DamagedLV2State : public ::testing::Test,
+                        protected HostedStates
+{
+protected:
+    void SetUp() override { findPlugin ("LV2"); }
+};
+
 // A host restores a project whose plug-in state was damaged in the framework's trailer:
 // refused with every value as it was, or restored, never a crash or a hang.
 TEST_P (DamagedVST3State, IsRefusedOrRestoredAndNeverCrashes)
@@ -242,6 +262,60 @@ TEST_P (DamagedVST3State, IsRefusedOrRestoredAndNeverCrashes)
     {
         const auto withBypass = GetParam().outcome == Outcome::restoresTheParametersAndBypass;
         EXPECT_EQ (firstDifference (values, savedValues, savedValues.size() - (withBypass ? 0 : 1)), "") << "the state was not restored";
+    }
+}
+
+// A host restores a session whose LV2 state text (the framework's base64: the byte count,
+// a dot, six bits to a character) claims more bytes than its characters hold, by damage or
+// as a count that reads as negative: refused with every value as it was. The same text
+// with its own count restores.
+TEST_F (DamagedLV2State, ACountTheTextCannotHoldIsRefused)
+{
+    const auto saved = makeInstance (0.37f, false);
+    ASSERT_NE (saved, nullptr);
+    juce::MemoryBlock hostState;
+    saved->getStateInformation (hostState);
+
+    // What the intact session restores to (the LV2 host reads values back through the
+    // plug-in's ports, so compare restored with restored).
+    const auto reference = makeInstance (0.11f, false);
+    ASSERT_NE (reference, nullptr);
+    reference->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    processEmptyBlocks (*reference, 2);
+    const auto savedValues = valuesOf (*reference);
+
+    const auto session = hostState.toString().toStdString();
+    std::smatch count;
+    ASSERT_TRUE (std::regex_search (session, count, std::regex (R"("([0-9]+)\.)"))) << "no state text in " << session;
+
+    const auto withCount = [&] (const std::string& newCount)
+    {
+        auto damaged = session;
+        damaged.replace ((std::size_t) count.position (1), (std::size_t) count.length (1), newCount);
+        return damaged;
+    };
+
+    const std::pair<std::string, bool> counts[] {
+        { count.str (1), true },
+        { std::to_string (std::stoll (count.str (1)) + 1), false },
+        { "2147483647", false },
+        { "4294967295", false },
+        { "-1", false },
+    };
+
+    for (const auto& [newCount, restores] : counts)
+    {
+        const auto target = makeInstance (0.11f, false);
+        ASSERT_NE (target, nullptr);
+        const auto previousValues = valuesOf (*target);
+        ASSERT_NE (firstDifference (previousValues, savedValues, savedValues.size()), "");
+
+        const auto damaged = withCount (newCount);
+        target->setStateInformation (damaged.data(), (int) damaged.size());
+        processEmptyBlocks (*target, 2);
+
+        EXPECT_EQ (firstDifference (valuesOf (*target), restores ? savedValues : previousValues, savedValues.size()), "")
+            << "count " << newCount << (restores ? " did not restore" : " changed the values");
     }
 }
 
