@@ -8,6 +8,12 @@ juce::MemoryBlock blockOf (const char* bytes, size_t size)
 {
     return { bytes, size };
 }
+
+// MemoryBlock's own comparison hands memcmp the null data of an empty block.
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
+}
 } // namespace
 
 // What the framework's LV2 client writes decodes exactly, whatever the block holds.
@@ -25,7 +31,7 @@ TEST (WrapperStateText, ReadsWhatTheFrameworkWrites)
     {
         juce::MemoryBlock read;
         EXPECT_TRUE (readWrapperStateText (block.toBase64Encoding(), read)) << block.getSize() << " bytes";
-        EXPECT_EQ (read, block) << block.getSize() << " bytes";
+        EXPECT_TRUE (sameBytes (read, block)) << block.getSize() << " bytes";
     }
 }
 
@@ -57,6 +63,6 @@ TEST (WrapperStateText, RefusesACountTheTextCannotHold)
     juce::MemoryBlock read, expected;
     ASSERT_TRUE (expected.fromBase64Encoding ("3.AAAA"));
     EXPECT_TRUE (readWrapperStateText ("3.AAAA", read));
-    EXPECT_EQ (read, expected);
+    EXPECT_TRUE (sameBytes (read, expected));
     EXPECT_EQ (read.getSize(), 3u);
 }
