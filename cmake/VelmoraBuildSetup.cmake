@@ -47,12 +47,14 @@ function(velmora_finish_build_setup)
     endforeach()
     target_include_directories(VelmoraTonvik SYSTEM PUBLIC ${JUCE_MODULES_DIR})
 
-    # The framework's own sources, wherever a target compiles them, with their warnings
-    # silenced: a build log then shows only what concerns this project.
+    # The framework's own sources (and the copies the build patches), wherever a target
+    # compiles them, with their warnings silenced: a build log then shows only what
+    # concerns this project.
     file(GLOB framework_sources LIST_DIRECTORIES FALSE
         "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c"
         "${JUCE_MODULES_DIR}/*/*.mm" "${JUCE_MODULES_DIR}/*/*.m"
-        "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*/*.cpp")
+        "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*/*.cpp"
+        "${VELMORA_FRAMEWORK_COPIES_DIR}/*.cpp")
     _velmora_all_directories(directories "${CMAKE_SOURCE_DIR}")
     set_property(SOURCE ${framework_sources} DIRECTORY ${directories} APPEND PROPERTY COMPILE_OPTIONS -w)
 

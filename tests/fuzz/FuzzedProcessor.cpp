@@ -42,8 +42,16 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 } // namespace
 
 FuzzedProcessor::FuzzedProcessor()
-    : processor (std::make_unique<NewProjectAudioProcessor>()),
-      copy (std::make_unique<NewProjectAudioProcessor>())
+    : FuzzedProcessor ([this]() -> NewProjectAudioProcessor& {
+          ownProcessor = std::make_unique<NewProjectAudioProcessor>();
+          return *ownProcessor;
+      })
+{
+}
+
+FuzzedProcessor::FuzzedProcessor (const std::function<NewProjectAudioProcessor& ()>& makeProcessor)
+    : copy (std::make_unique<NewProjectAudioProcessor>()),
+      processor (&makeProcessor())
 {
     // Every parameter away from its default, so both a refused and a taken input show.
     int index = 0;

@@ -17,6 +17,10 @@ class FuzzedProcessor
 public:
     FuzzedProcessor();
 
+    // Feeds the processor that makeProcessor returns, made once the home folder is in place:
+    // one that a plug-in wrapper made and owns, and that outlives this object.
+    explicit FuzzedProcessor (const std::function<NewProjectAudioProcessor& ()>& makeProcessor);
+
     // Runs one load of untrusted input on the processor, starting from the base state,
     // and stops the run (a crash, for the fuzzer) when the load leaves the processor
     // unsound: a refused input that changed a parameter, a parameter outside its range,
@@ -34,7 +38,8 @@ private:
 
     // Under TMPDIR when set: a crashed run leaves its home where its runner put it.
     ScopedTemporaryHome home;
-    std::unique_ptr<NewProjectAudioProcessor> processor, copy;
+    std::unique_ptr<NewProjectAudioProcessor> ownProcessor, copy;
+    NewProjectAudioProcessor* processor;
     juce::MemoryBlock baseState;
     std::vector<float> valuesBefore;
     bool atBaseState = false;

@@ -19,8 +19,9 @@ if [ -z "$(ls -A "$work/seeds")" ]; then
     exit 1
 fi
 
+# A fuzzer that drives a plug-in wrapper adds that wrapper's own states to the seeds.
 status=0
-"$fuzzer" -max_total_time="$seconds" -timeout="$input_timeout" -max_len=16384 \
+VELMORA_FUZZ_SEED_DIR="$work/seeds" "$fuzzer" -max_total_time="$seconds" -timeout="$input_timeout" -max_len=16384 \
     -dict="$dictionary" -artifact_prefix="$work/findings/" -print_final_stats=1 \
     "$work/corpus" "$work/seeds" > "$work/fuzz.log" 2>&1 || status=$?
 
