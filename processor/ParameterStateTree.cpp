@@ -1,5 +1,6 @@
 #include "processor/ParameterStateTree.h"
 
+#include "processor/RestoreBounds.h"
 #include "processor/ValueTextReader.h"
 
 #include <algorithm>
@@ -40,10 +41,30 @@ bool hasRepeatedProperty (const juce::ValueTree& element, std::vector<const void
     return std::adjacent_find (names.begin(), names.end()) != names.end();
 }
 
+// What the next save writes must fit the bounds, and so load back: measured with every
+// parameter's value at its longest, since the values are written as they stand then.
+bool keepsWithinBounds (const juce::ValueTree& restored, const std::vector<bool>& namesParameter)
+{
+    const auto xml = restored.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    const auto longestValue = juce::String::repeatedString ("0", longestValueTextLength);
+    size_t index = 0;
+
+    for (auto* child : xml->getChildIterator())
+        if (namesParameter[index++])
+            child->setAttribute (valueProperty, longestValue);
+
+    return fitsRestoreBounds (*xml);
+}
+
 bool prepareRestoredTree (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& restored)
 {
     const auto& parameters = tree.processor.getParameters();
     std::vector<bool> hasChild ((size_t) parameters.size(), false);
+    std::vector<bool> namesParameter ((size_t) restored.getNumChildren(), false);
     std::vector<const void*> names;
 
     if (hasRepeatedProperty (restored, names))
@@ -53,12 +74,15 @@ bool prepareRestoredTree (juce::AudioProcessorValueTreeState& tree, juce::ValueT
         if (hasRepeatedProperty (child, names))
             return false;
 
-    for (auto child : restored)
+    for (int i = 0; i < restored.getNumChildren(); ++i)
     {
+        auto child = restored.getChild (i);
         auto* parameter = tree.getParameter (child.getProperty (idProperty).toString());
 
         if (parameter == nullptr)
             continue;
+
+        namesParameter[(size_t) i] = true;
 
         const auto index = parameter->getParameterIndex();
 
@@ -89,9 +113,10 @@ bool prepareRestoredTree (juce::AudioProcessorValueTreeState& tree, juce::ValueT
         added.setProperty (idProperty, ranged->getParameterID(), nullptr);
         added.setProperty (valueProperty, keptValue (*ranged), nullptr);
         restored.appendChild (added, nullptr);
+        namesParameter.push_back (true);
     }
 
-    return true;
+    return keepsWithinBounds (restored, namesParameter);
 }
 
 // The framework's switch keeps whatever normalised number a host set (0.898, say), and a
@@ -148,7 +173,7 @@ bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::Valu
 
 bool replaceParameterStateFromXml (juce::AudioProcessorValueTreeState& tree, const juce::XmlElement& document)
 {
-    if (! document.hasTagName (tree.state.getType().toString()))
+    if (! document.hasTagName (tree.state.getType().toString()) || ! binaryValuesFitRestoreBounds (document))
         return false;
 
     const auto restored = juce::ValueTree::fromXml (document);

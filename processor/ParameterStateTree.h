@@ -21,10 +21,12 @@ std::unique_ptr<juce::XmlElement> createStateXml (juce::AudioProcessorValueTreeS
 //   its current value; a text the framework would read as NaN or infinity is such a value.
 // - Value texts are read here with a reader that cannot overflow, and stored as numbers,
 //   so the framework never parses one itself.
+// - A tree beyond the bounds of RestoreBounds.h as it would next be saved is refused.
 // - Afterwards every on/off parameter reads exactly 0 or 1, whatever a host set before.
 // Children are matched by id whatever their type, as the parameter tree binds them.
 bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::ValueTree restored);
 
 // The same for a document from outside, a host's state block or a preset file, parsed:
-// refused, changing nothing, unless its root is the tree's type (in any letter case).
+// refused, changing nothing, unless its root is the tree's type (in any letter case) and
+// its binary values fit the bounds.
 bool replaceParameterStateFromXml (juce::AudioProcessorValueTreeState& tree, const juce::XmlElement& document);

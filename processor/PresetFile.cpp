@@ -1,6 +1,7 @@
 #include "processor/PresetFile.h"
 
 #include "processor/ParameterStateTree.h"
+#include "processor/RestoreBounds.h"
 #include "processor/XmlParseGuard.h"
 
 #include <cstring>
@@ -98,7 +99,7 @@ bool restorePresetText (juce::AudioProcessorValueTreeState& tree, const void* da
         numBytes -= 3;
     }
 
-    if (! isSafeToParseAsXml (text, numBytes))
+    if (! isSafeToParseAsXml (text, numBytes, restoredTextLimits))
         return false;
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
