@@ -135,6 +135,37 @@ void snapSwitches (juce::AudioProcessorValueTreeState& tree)
     }
 }
 
+// The framework rewrites a child's value only for a parameter that moved since the last
+// save, so a text it reads differently ("0.5" for a switch now on, "2.5" for an integer)
+// would be written back or not depending on what the processor held before. Each
+// parameter's child (the last of its id, as the framework binds them) gets the value in
+// force, in a copy taken and put back under the tree's own lock: the framework's timer
+// may write values into the tree meanwhile. Put back, it changes no parameter.
+void writeValuesInForce (juce::AudioProcessorValueTreeState& tree)
+{
+    auto state = tree.copyState();
+    std::vector<bool> written ((size_t) tree.processor.getParameters().size(), false);
+
+    for (auto i = state.getNumChildren(); --i >= 0;)
+    {
+        auto child = state.getChild (i);
+        auto* parameter = tree.getParameter (child.getProperty (idProperty).toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto index = parameter->getParameterIndex();
+
+        if (! juce::isPositiveAndBelow (index, (int) written.size()) || written[(size_t) index])
+            continue;
+
+        written[(size_t) index] = true;
+        child.setProperty (valueProperty, (double) tree.getRawParameterValue (parameter->getParameterID())->load(), nullptr);
+    }
+
+    tree.replaceState (state);
+}
+
 juce::ValueTree copyStateForSaving (juce::AudioProcessorValueTreeState& tree)
 {
     auto state = tree.copyState();
@@ -168,6 +199,7 @@ bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::Valu
 
     tree.replaceState (restored);
     snapSwitches (tree);
+    writeValuesInForce (tree);
     return true;
 }
 

@@ -22,7 +22,9 @@ std::unique_ptr<juce::XmlElement> createStateXml (juce::AudioProcessorValueTreeS
 // - Value texts are read here with a reader that cannot overflow, and stored as numbers,
 //   so the framework never parses one itself.
 // - A tree beyond the bounds of RestoreBounds.h as it would next be saved is refused.
-// - Afterwards every on/off parameter reads exactly 0 or 1, whatever a host set before.
+// - Afterwards every on/off parameter reads exactly 0 or 1, whatever a host set before,
+//   and each parameter's child holds the value in force, so the next save writes the
+//   same bytes whatever the processor held before the restore.
 // Children are matched by id whatever their type, as the parameter tree binds them.
 bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::ValueTree restored);
 

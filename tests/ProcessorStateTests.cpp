@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -203,6 +204,52 @@ TEST_F (ProcessorState, DocumentAtEveryBoundIsKeptWholeAndItsSaveRestoresToTheSa
     const auto treeBefore = refusing.apvts.state;
     restore (refusing, blockOf (*largestRestoredDocument (source, 1)));
     EXPECT_TRUE (refusing.apvts.state == treeBefore);
+}
+
+TEST_F (ProcessorState, RestoresOfOneBlockSaveTheSameBytesWhateverTheProcessorHeldBefore)
+{
+    // Texts each parameter reads as another value than written, and a child without one.
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+    auto tree = source.apvts.copyState();
+
+    const std::pair<const char*, const char*> texts[] = {
+        { "lowpassEnabled", "0.5" }, { "modCustomOpcodesActive", "0.5" }, { "bendRange", "2.5" },
+        { "carrierPulseWidth", "31.5" }, { "colorTheme", "2.5" }, { "polyphony", "3.4" },
+        { "gain", "0.1234567" }, { "modRate", "7000" }, { "carrierMorphAmount", "-3" },
+    };
+
+    for (const auto& [id, text] : texts)
+        childFor (tree, id).setProperty ("value", text, nullptr);
+
+    childFor (tree, "carrierA").removeProperty ("value", nullptr);
+    const auto block = wrapTree (tree);
+
+    auto histories = basicPatchSeeds();
+    histories.push_back ({ "restored from the same block before", [&] (NewProjectAudioProcessor& p) { restore (p, block); } });
+
+    std::vector<std::string> saves;
+
+    for (const auto& history : histories)
+    {
+        SCOPED_TRACE (history.name);
+
+        NewProjectAudioProcessor p;
+        history.setUp (p);
+        restore (p, block);
+        saves.push_back (textOf (stateOf (p)));
+
+        // Every parameter's child holds the value in force.
+        const auto saved = juce::ValueTree::fromXml (juce::String (saves.back()));
+
+        for (auto* parameter : p.getParameters())
+        {
+            const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+            EXPECT_EQ ((float) (double) childFor (saved, id).getProperty ("value"), plainValue (p, id)) << id;
+        }
+
+        EXPECT_EQ (saves.back(), saves.front());
+    }
 }
 
 TEST_F (ProcessorState, StoredLengthBeyondTheBlockUsesTheBytesPresent)
