@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,13 @@ public:
 private:
     void feedFirstReader()
     {
+        // A loader that opens the pipe only to refuse it may close it before the text is
+        // written: the write then fails instead of ending the process.
+        sigset_t brokenPipe;
+        sigemptyset (&brokenPipe);
+        sigaddset (&brokenPipe, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &brokenPipe, nullptr);
+
         while (! stop)
         {
             // Without a reader this fails at once instead of waiting for one.
