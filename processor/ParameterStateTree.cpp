@@ -1,5 +1,6 @@
 #include "processor/ParameterStateTree.h"
 
+#include "processor/RestoreBounds.h"
 #include "processor/ValueTextReader.h"
 
 #include <algorithm>
@@ -40,10 +41,30 @@ bool hasRepeatedProperty (const juce::ValueTree& element, std::vector<const void
     return std::adjacent_find (names.begin(), names.end()) != names.end();
 }
 
+// What the next save writes must fit the bounds, and so load back: measured with every
+// parameter's value at its longest, since the values are written as they stand then.
+bool keepsWithinBounds (const juce::ValueTree& restored, const std::vector<bool>& namesParameter)
+{
+    const auto xml = restored.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    const auto longestValue = juce::String::repeatedString ("0", longestValueTextLength);
+    size_t index = 0;
+
+    for (auto* child : xml->getChildIterator())
+        if (namesParameter[index++])
+            child->setAttribute (valueProperty, longestValue);
+
+    return fitsRestoreBounds (*xml);
+}
+
 bool prepareRestoredTree (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& restored)
 {
     const auto& parameters = tree.processor.getParameters();
     std::vector<bool> hasChild ((size_t) parameters.size(), false);
+    std::vector<bool> namesParameter ((size_t) restored.getNumChildren(), false);
     std::vector<const void*> names;
 
     if (hasRepeatedProperty (restored, names))
@@ -53,12 +74,15 @@ bool prepareRestoredTree (juce::AudioProcessorValueTreeState& tree, juce::ValueT
         if (hasRepeatedProperty (child, names))
             return false;
 
-    for (auto child : restored)
+    for (int i = 0; i < restored.getNumChildren(); ++i)
     {
+        auto child = restored.getChild (i);
         auto* parameter = tree.getParameter (child.getProperty (idProperty).toString());
 
         if (parameter == nullptr)
             continue;
+
+        namesParameter[(size_t) i] = true;
 
         const auto index = parameter->getParameterIndex();
 
@@ -89,9 +113,10 @@ bool prepareRestoredTree (juce::AudioProcessorValueTreeState& tree, juce::ValueT
         added.setProperty (idProperty, ranged->getParameterID(), nullptr);
         added.setProperty (valueProperty, keptValue (*ranged), nullptr);
         restored.appendChild (added, nullptr);
+        namesParameter.push_back (true);
     }
 
-    return true;
+    return keepsWithinBounds (restored, namesParameter);
 }
 
 // The framework's switch keeps whatever normalised number a host set (0.898, say), and a
@@ -108,6 +133,37 @@ void snapSwitches (juce::AudioProcessorValueTreeState& tree)
                 parameter->setValueNotifyingHost (toggle->get() ? 1.0f : 0.0f);
         }
     }
+}
+
+// The framework rewrites a child's value only for a parameter that moved since the last
+// save, so a text it reads differently ("0.5" for a switch now on, "2.5" for an integer)
+// would be written back or not depending on what the processor held before. Each
+// parameter's child (the last of its id, as the framework binds them) gets the value in
+// force, in a copy taken and put back under the tree's own lock: the framework's timer
+// may write values into the tree meanwhile. Put back, it changes no parameter.
+void writeValuesInForce (juce::AudioProcessorValueTreeState& tree)
+{
+    auto state = tree.copyState();
+    std::vector<bool> written ((size_t) tree.processor.getParameters().size(), false);
+
+    for (auto i = state.getNumChildren(); --i >= 0;)
+    {
+        auto child = state.getChild (i);
+        auto* parameter = tree.getParameter (child.getProperty (idProperty).toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto index = parameter->getParameterIndex();
+
+        if (! juce::isPositiveAndBelow (index, (int) written.size()) || written[(size_t) index])
+            continue;
+
+        written[(size_t) index] = true;
+        child.setProperty (valueProperty, (double) tree.getRawParameterValue (parameter->getParameterID())->load(), nullptr);
+    }
+
+    tree.replaceState (state);
 }
 
 juce::ValueTree copyStateForSaving (juce::AudioProcessorValueTreeState& tree)
@@ -143,12 +199,13 @@ bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::Valu
 
     tree.replaceState (restored);
     snapSwitches (tree);
+    writeValuesInForce (tree);
     return true;
 }
 
 bool replaceParameterStateFromXml (juce::AudioProcessorValueTreeState& tree, const juce::XmlElement& document)
 {
-    if (! document.hasTagName (tree.state.getType().toString()))
+    if (! document.hasTagName (tree.state.getType().toString()) || ! binaryValuesFitRestoreBounds (document))
         return false;
 
     const auto restored = juce::ValueTree::fromXml (document);

@@ -21,10 +21,14 @@ std::unique_ptr<juce::XmlElement> createStateXml (juce::AudioProcessorValueTreeS
 //   its current value; a text the framework would read as NaN or infinity is such a value.
 // - Value texts are read here with a reader that cannot overflow, and stored as numbers,
 //   so the framework never parses one itself.
-// - Afterwards every on/off parameter reads exactly 0 or 1, whatever a host set before.
+// - A tree beyond the bounds of RestoreBounds.h as it would next be saved is refused.
+// - Afterwards every on/off parameter reads exactly 0 or 1, whatever a host set before,
+//   and each parameter's child holds the value in force, so the next save writes the
+//   same bytes whatever the processor held before the restore.
 // Children are matched by id whatever their type, as the parameter tree binds them.
 bool replaceParameterState (juce::AudioProcessorValueTreeState& tree, juce::ValueTree restored);
 
 // The same for a document from outside, a host's state block or a preset file, parsed:
-// refused, changing nothing, unless its root is the tree's type (in any letter case).
+// refused, changing nothing, unless its root is the tree's type (in any letter case) and
+// its binary values fit the bounds.
 bool replaceParameterStateFromXml (juce::AudioProcessorValueTreeState& tree, const juce::XmlElement& document);

@@ -4,11 +4,14 @@
 
 #include <cstddef>
 
+#include "processor/RestoreBounds.h"
+
 // Preset files: the parameter tree as plain XML text, in the framework's default layout
 // (declaration, an empty line, two spaces of indent per level, CR LF after every line).
 
 // Far beyond any preset (about 6 KB); a larger file is refused before it is read.
-inline constexpr juce::int64 maxPresetFileBytes = 4 * 1024 * 1024;
+// What it may keep is bounded further (RestoreBounds.h), as for a host's state.
+inline constexpr juce::int64 maxPresetFileBytes = maxRestoredTextBytes;
 
 // Writes the tree's current values. The old file is replaced only by a complete new one;
 // on any failure it is left as it was and the result is false.

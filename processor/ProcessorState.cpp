@@ -1,6 +1,7 @@
 #include "processor/NewProjectAudioProcessor.h"
 
 #include "processor/ParameterStateTree.h"
+#include "processor/RestoreBounds.h"
 #include "processor/XmlParseGuard.h"
 
 namespace
@@ -10,7 +11,7 @@ constexpr int stateHeaderSize = 8;
 
 // The framework's parser recurses without limit on deep nesting and on entities that
 // refer to each other, so a short hostile block could overflow the stack. Only text of
-// plain structure goes on to it.
+// plain structure, and no more of it than a restore may keep, goes on to it.
 bool hasAcceptableText (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= stateHeaderSize)
@@ -29,7 +30,7 @@ bool hasAcceptableText (const void* data, int sizeInBytes)
     const auto textLength = juce::jmin (sizeInBytes - stateHeaderSize, storedLength);
     const auto* text = bytes + stateHeaderSize;
 
-    return isSafeToParseAsXml (text, (std::size_t) textLength);
+    return textLength <= maxRestoredTextBytes && isSafeToParseAsXml (text, (std::size_t) textLength, restoredTextLimits);
 }
 } // namespace
 

@@ -54,12 +54,12 @@ bool isValidUtf8 (const char* text, std::size_t size) noexcept
 class StructureScanner
 {
 public:
-    StructureScanner (const char* textIn, std::size_t numBytes)
-        : text (textIn), size (lengthUpToZero (textIn, numBytes))
+    StructureScanner (const char* textIn, std::size_t numBytes, const XmlShapeLimits& limitsIn)
+        : text (textIn), size (lengthUpToZero (textIn, numBytes)), limits (limitsIn)
     {
     }
 
-    bool isSafe (int maxDepth)
+    bool isSafe()
     {
         int depth = 0;
 
@@ -119,7 +119,7 @@ public:
             {
                 bool selfClosing = false;
 
-                if (! skipStartTag (selfClosing))
+                if (++elements > limits.maxElements || ! skipStartTag (selfClosing))
                     return false;
 
                 if (selfClosing)
@@ -127,7 +127,7 @@ public:
                     if (depth == 0)
                         return isValidUtf8 (text, pos);
                 }
-                else if (++depth > maxDepth)
+                else if (++depth > limits.maxDepth)
                 {
                     return false;
                 }
@@ -260,7 +260,7 @@ private:
         if (! skipName())
             return false;
 
-        for (;;)
+        for (int attributesHere = 0;; ++attributesHere)
         {
             skipSpaces();
 
@@ -278,7 +278,7 @@ private:
                 return true;
             }
 
-            if (! skipName())
+            if (attributesHere == limits.maxAttributesPerElement || ++attributes > limits.maxAttributes || ! skipName())
                 return false;
 
             skipSpaces();
@@ -296,11 +296,20 @@ private:
 
     const char* text;
     std::size_t size;
+    const XmlShapeLimits limits;
     std::size_t pos = 0;
+    int elements = 0, attributes = 0;
 };
 } // namespace
 
 bool isSafeToParseAsXml (const char* text, std::size_t numBytes, int maxDepth)
 {
-    return StructureScanner (text, numBytes).isSafe (maxDepth);
+    XmlShapeLimits limits;
+    limits.maxDepth = maxDepth;
+    return isSafeToParseAsXml (text, numBytes, limits);
+}
+
+bool isSafeToParseAsXml (const char* text, std::size_t numBytes, const XmlShapeLimits& limits)
+{
+    return StructureScanner (text, numBytes, limits).isSafe();
 }

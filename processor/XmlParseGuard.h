@@ -1,8 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 
 inline constexpr int defaultMaxXmlDepth = 64;
+
+// How much structure a document may have, counted up to the end of its root element.
+struct XmlShapeLimits
+{
+    int maxDepth = defaultMaxXmlDepth;
+    int maxElements = std::numeric_limits<int>::max();
+    int maxAttributesPerElement = std::numeric_limits<int>::max();
+    int maxAttributes = std::numeric_limits<int>::max();
+};
 
 // The framework's XML parser recurses once per nesting level and, with a document type
 // declaration, once per entity reference inside an entity, without any limit: a few
@@ -19,3 +29,7 @@ inline constexpr int defaultMaxXmlDepth = 64;
 // differently is refused. Text after the root element is not looked at, as the parser
 // never reads it. Reading stops at the first zero byte, where the parser's text ends.
 bool isSafeToParseAsXml (const char* text, std::size_t numBytes, int maxDepth = defaultMaxXmlDepth);
+
+// The same, and also refused when it has more elements or attributes than the limits
+// allow, so that a document too large to keep is never parsed at all.
+bool isSafeToParseAsXml (const char* text, std::size_t numBytes, const XmlShapeLimits& limits);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,7 +109,12 @@ TEST_F (ProcessorState, BadBlocksChangeNothing)
         bool nullData = false;
     };
 
-    const Case cases[] = {
+    std::string longerThanARestoreReads = validDocument;
+    longerThanARestoreReads.insert (longerThanARestoreReads.rfind ("</PARAMS>"), "<!-- -->");
+    longerThanARestoreReads.insert (longerThanARestoreReads.rfind (" -->"),
+                                    (size_t) maxRestoredTextBytes + 1 - longerThanARestoreReads.size(), 'x');
+
+    std::vector<Case> cases = {
         { "null data", juce::MemoryBlock (64, true), true },
         { "empty", juce::MemoryBlock() },
         { "magic only", juce::MemoryBlock ("VC2!", 4) },
@@ -132,7 +138,11 @@ TEST_F (ProcessorState, BadBlocksChangeNothing)
         { "value given twice through base64", wrapText ("<PARAMS><PARAM id=\"gain\" value=\"0.1\" base64:value=\"1.AA\"/></PARAMS>") },
         { "repeated root attribute", wrapText ("<PARAMS a=\"1\" a=\"2\"><PARAM id=\"gain\" value=\"0.1\"/></PARAMS>") },
         { "instruction inside the root before text", wrapText ("<PARAMS><?pi x?>0<PARAM id=\"gain\" value=\"0.1\"/></PARAMS>") },
+        { "text longer than a restore reads", wrapText (longerThanARestoreReads) },
     };
+
+    for (const auto& document : documentsPastEachBound (source))
+        cases.push_back ({ document.name, wrapText (document.text) });
 
     NewProjectAudioProcessor p;
     setDistinctValues (p);
@@ -158,6 +168,88 @@ TEST_F (ProcessorState, BadBlocksChangeNothing)
     // The good block itself is taken, so the cases above fail for their own fault.
     restore (p, good);
     EXPECT_EQ (plainValues (p), plainValues (source));
+}
+
+TEST_F (ProcessorState, DocumentAtEveryBoundIsKeptWholeAndItsSaveRestoresToTheSameBytes)
+{
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+    const auto largest = largestRestoredDocument (source);
+
+    auto blockOf = [] (const juce::XmlElement& document)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (document, block);
+        return block;
+    };
+
+    NewProjectAudioProcessor p;
+    restore (p, blockOf (*largest));
+    ASSERT_EQ (plainValues (p), plainValues (source));
+
+    const auto saved = stateOf (p);
+    const auto savedTree = juce::ValueTree::fromXml (juce::String (textOf (saved)));
+    EXPECT_EQ (savedTree.getNumProperties(), maxRestoredAttributesPerElement);
+    EXPECT_EQ (savedTree.getNumChildren(), largest->getNumChildElements());
+    EXPECT_EQ (savedTree.getChildWithName ("PADDING").getProperty ("fill").toString(),
+               largest->getChildByName ("PADDING")->getStringAttribute ("fill"));
+
+    NewProjectAudioProcessor again;
+    restore (again, saved);
+    EXPECT_EQ (plainValues (again), plainValues (source));
+    EXPECT_EQ (stateOf (again), saved);
+
+    // One byte more as a preset file is refused.
+    NewProjectAudioProcessor refusing;
+    const auto treeBefore = refusing.apvts.state;
+    restore (refusing, blockOf (*largestRestoredDocument (source, 1)));
+    EXPECT_TRUE (refusing.apvts.state == treeBefore);
+}
+
+TEST_F (ProcessorState, RestoresOfOneBlockSaveTheSameBytesWhateverTheProcessorHeldBefore)
+{
+    // Texts each parameter reads as another value than written, and a child without one.
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+    auto tree = source.apvts.copyState();
+
+    const std::pair<const char*, const char*> texts[] = {
+        { "lowpassEnabled", "0.5" }, { "modCustomOpcodesActive", "0.5" }, { "bendRange", "2.5" },
+        { "carrierPulseWidth", "31.5" }, { "colorTheme", "2.5" }, { "polyphony", "3.4" },
+        { "gain", "0.1234567" }, { "modRate", "7000" }, { "carrierMorphAmount", "-3" },
+    };
+
+    for (const auto& [id, text] : texts)
+        childFor (tree, id).setProperty ("value", text, nullptr);
+
+    childFor (tree, "carrierA").removeProperty ("value", nullptr);
+    const auto block = wrapTree (tree);
+
+    auto histories = basicPatchSeeds();
+    histories.push_back ({ "restored from the same block before", [&] (NewProjectAudioProcessor& p) { restore (p, block); } });
+
+    std::vector<std::string> saves;
+
+    for (const auto& history : histories)
+    {
+        SCOPED_TRACE (history.name);
+
+        NewProjectAudioProcessor p;
+        history.setUp (p);
+        restore (p, block);
+        saves.push_back (textOf (stateOf (p)));
+
+        // Every parameter's child holds the value in force.
+        const auto saved = juce::ValueTree::fromXml (juce::String (saves.back()));
+
+        for (auto* parameter : p.getParameters())
+        {
+            const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+            EXPECT_EQ ((float) (double) childFor (saved, id).getProperty ("value"), plainValue (p, id)) << id;
+        }
+
+        EXPECT_EQ (saves.back(), saves.front());
+    }
 }
 
 TEST_F (ProcessorState, StoredLengthBeyondTheBlockUsesTheBytesPresent)
@@ -616,6 +708,35 @@ TEST (XmlParseGuard, AcceptsPlainDocumentsAndRefusesWhatTheParserCouldChokeOn)
     // Reading ends at the first zero byte, as the parser's does.
     const std::string cutByZero ("<R>\0</R>", 8);
     EXPECT_FALSE (isSafeToParseAsXml (cutByZero.data(), cutByZero.size()));
+}
+
+TEST (XmlParseGuard, CountsElementsAndAttributesUpToTheEndOfTheRoot)
+{
+    XmlShapeLimits limits;
+    limits.maxElements = 3;
+    limits.maxAttributesPerElement = 2;
+    limits.maxAttributes = 3;
+
+    struct Case
+    {
+        std::string text;
+        bool safe;
+    };
+
+    const Case cases[] = {
+        { "<R a='1'><b c='2' d='3'/><e/></R>", true },
+        { "<R><b/><c/><d/></R>", false },              // four elements
+        { "<R><b c='1' d='2' e='3'/></R>", false },    // three attributes on one element
+        { "<R a='1' b='2'><c d='3' e='4'/></R>", false }, // four in all
+        { "<R a='1'><!-- <b/><c/><d/> --><e/></R>", true },
+        { "<R/><a/><b/><c/><d e='1' f='2' g='3'/>", true }, // what follows the root is not read
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (isSafeToParseAsXml (c.text.data(), c.text.size(), limits), c.safe);
+    }
 }
 
 TEST (XmlParseGuard, RefusesTextThatIsNotValidUtf8UpToTheEndOfTheRoot)

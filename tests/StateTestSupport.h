@@ -10,13 +10,16 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "LargestRestoredDocument.h"
 #include "processor/NewProjectAudioProcessor.h"
+#include "processor/RestoreBounds.h"
 
 inline juce::MemoryBlock stateOf (NewProjectAudioProcessor& p)
 {
@@ -196,4 +199,62 @@ inline void expectEveryParameterInRange (NewProjectAudioProcessor& p)
             ASSERT_TRUE (normalised == 0.0f || normalised == 1.0f) << ranged.getParameterID() << " reads " << normalised;
         }
     }
+}
+
+struct NamedDocument
+{
+    const char* name;
+    std::string text;
+};
+
+// Sound documents, each past one bound on what a restore keeps and well within the
+// others: a restore refuses each and changes nothing.
+inline std::vector<NamedDocument> documentsPastEachBound (NewProjectAudioProcessor& p)
+{
+    auto own = [&p] { return p.apvts.copyState().createXml(); };
+
+    auto withChildren = [] (std::unique_ptr<juce::XmlElement> document, int count, int attributesEach)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto* child = document->createNewChildElement ("EXTRA");
+
+            for (int k = 0; k < attributesEach; ++k)
+                child->setAttribute ("a" + juce::String (k), k);
+        }
+
+        return document;
+    };
+
+    auto textOf = [] (const std::unique_ptr<juce::XmlElement>& document) { return document->toString().toStdString(); };
+
+    const auto parameterChildren = own()->getNumChildElements();
+
+    auto rootWithTooManyAttributes = own();
+    for (int i = 0; i <= maxRestoredAttributesPerElement; ++i)
+        rootWithTooManyAttributes->setAttribute ("root" + juce::String (i), i);
+
+    auto longAttribute = own();
+    longAttribute->createNewChildElement ("EXTRA")->setAttribute ("note", juce::String::repeatedString ("x", maxKeptPresetBytes));
+
+    const auto binaryOfSize = [&] (const juce::String& declared, int count)
+    {
+        auto document = own();
+        for (int i = 0; i < count; ++i)
+            document->setAttribute ("base64:blob" + juce::String (i), declared + ".AAAA");
+        return textOf (document);
+    };
+
+    return {
+        { "one element more than a restore keeps", textOf (withChildren (own(), maxRestoredElements - parameterChildren, 0)) },
+        { "at the element bound until the missing parameters are added",
+          textOf (withChildren (std::make_unique<juce::XmlElement> ("PARAMS"), maxRestoredElements - 1, 0)) },
+        { "one attribute more on an element than a restore keeps", textOf (rootWithTooManyAttributes) },
+        { "more attributes in all than a restore keeps",
+          textOf (withChildren (own(), maxRestoredAttributes / maxRestoredAttributesPerElement, maxRestoredAttributesPerElement)) },
+        { "more text kept than a preset file may hold", textOf (longAttribute) },
+        { "binary value larger than a preset file may hold", binaryOfSize (juce::String (maxKeptPresetBytes + 1), 1) },
+        { "binary values larger together than a preset file may hold", binaryOfSize (juce::String (maxKeptPresetBytes / 2 + 1), 2) },
+        { "binary value of negative size", binaryOfSize ("-1", 1) },
+    };
 }

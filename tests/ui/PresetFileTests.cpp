@@ -11,8 +11,10 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +111,13 @@ public:
 private:
     void feedFirstReader()
     {
+        // A loader that opens the pipe only to refuse it may close it before the text is
+        // written: the write then fails instead of ending the process.
+        sigset_t brokenPipe;
+        sigemptyset (&brokenPipe);
+        sigaddset (&brokenPipe, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &brokenPipe, nullptr);
+
         while (! stop)
         {
             // Without a reader this fails at once instead of waiting for one.
@@ -299,7 +308,7 @@ TEST_F (PresetFiles, BadFilesShowLoadFailedAndChangeNothing)
         std::string bytes;
     };
 
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "empty", "" },
         { "truncated", goodText.substr (0, goodText.size() / 2) },
         { "larger than any preset", huge },
@@ -313,6 +322,10 @@ TEST_F (PresetFiles, BadFilesShowLoadFailedAndChangeNothing)
         { "UTF-16 with a byte-order mark",
           utf16LittleEndianWithMark ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<PARAMS><PARAM id=\"gain\" value=\"0.0625\"/></PARAMS>\r\n") },
     };
+
+    NewProjectAudioProcessor other; // values of its own, so a load that went through shows
+    for (const auto& document : documentsPastEachBound (other))
+        cases.push_back ({ document.name, document.text });
 
     const auto settingsBefore = temporaryHome.settingsFile().loadFileAsString();
     const auto valuesBefore = plainValues (processor);
@@ -453,6 +466,45 @@ TEST_F (PresetFiles, PresetOfExactlyTheSizeLimitStillLoads)
 
     EXPECT_TRUE (script->warnings.empty());
     EXPECT_FLOAT_EQ (plainValue (ParamIds::gain), 0.75f);
+    EXPECT_EQ (presetsLoaded, 1);
+}
+
+TEST_F (PresetFiles, LargestPresetALoadKeepsSavesAndLoadsBackUnchanged)
+{
+    NewProjectAudioProcessor source;
+    setDistinctValues (source);
+
+    const auto folder = makeFolder ("largest");
+    const auto largest = folder.getChildFile ("largest.xml");
+    writeBytes (largest, largestRestoredDocument (source)->toString().toStdString());
+    ASSERT_EQ (largest.getSize(), maxKeptPresetBytes);
+
+    load (largest);
+    ASSERT_TRUE (script->warnings.empty());
+    EXPECT_EQ (plainValues (processor), plainValues (source));
+
+    // Saved with the values in force, whose texts are shorter: within what the loader reads.
+    const auto saved = folder.getChildFile ("saved.xml");
+    saveAs (saved);
+    EXPECT_LE (saved.getSize(), maxKeptPresetBytes);
+
+    NewProjectAudioProcessor fresh;
+    ASSERT_TRUE (readPresetFile (fresh.apvts, saved));
+    EXPECT_EQ (plainValues (fresh), plainValues (source));
+
+    const auto again = folder.getChildFile ("again.xml");
+    ASSERT_TRUE (writePresetFile (fresh.apvts, again));
+    EXPECT_EQ (fileBytes (again), fileBytes (saved));
+
+    const auto keptTree = juce::ValueTree::fromXml (juce::String (fileBytes (saved)));
+    EXPECT_EQ (keptTree.getNumProperties(), maxRestoredAttributesPerElement);
+    EXPECT_EQ (keptTree.getNumChildren(), maxRestoredElements - 1);
+
+    // One byte more is refused.
+    writeBytes (largest, largestRestoredDocument (source, 1)->toString().toStdString());
+    load (largest);
+    ASSERT_EQ (script->warnings.size(), 1u);
+    EXPECT_EQ (script->warnings[0].title, loadFailedTitle);
     EXPECT_EQ (presetsLoaded, 1);
 }
 
