@@ -28,9 +28,9 @@ cleanup() {
     [ -n "$pid" ] && stop_process "$pid"
     stop_private_x_server
     [ "$status" -eq 143 ] && echo "FAIL: stopped before the end (out of time)"
-    if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
-        echo "--- program output"
-        cat "$work/app.log"
+    if [ "$status" -ne 0 ]; then
+        echo "--- ended with status $status; logs in $work"
+        [ -s "$work/app.log" ] && { echo "--- program output"; cat "$work/app.log"; }
     fi
     exit "$status"
 }
@@ -44,16 +44,17 @@ start_private_x_server "$work" 1280x1024x24
 pid=$!
 
 # Prints "ID WIDTHxHEIGHT" of the first window named VelmoraTonvik when it is mapped and
-# holds at least the editor; prints nothing otherwise, also when it goes meanwhile.
+# holds at least the editor; prints nothing otherwise, also when it goes meanwhile (the
+# framework shows a 1 x 1 window of that name for a moment before the real one).
 window_state() {
     local id
-    id="$(xwininfo -root -children 2> /dev/null | awk '/"VelmoraTonvik"/ { print $1; exit }')"
+    id="$(xwininfo -root -children 2> /dev/null | awk '/"VelmoraTonvik"/ { print $1; exit }')" || return 0
     [ -n "$id" ] || return 0
     xwininfo -id "$id" 2> /dev/null | awk -v id="$id" -v w="$width" -v h="$height" '
         /^ *Width:/ { width = $2 }
         /^ *Height:/ { height = $2 }
         /^ *Map State:/ { state = $3 }
-        END { if (state == "IsViewable" && width >= w && height >= h) print id, width "x" height }'
+        END { if (state == "IsViewable" && width >= w && height >= h) print id, width "x" height }' || true
 }
 
 # The framework may replace its first native window soon after showing it, so a window is
