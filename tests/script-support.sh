@@ -51,7 +51,7 @@ start_private_x_server() {
         3> "$work/x-display" < /dev/null > "$work/xvfb.log" 2>&1 &
     x_server_pid=$!
     local owner=$$
-    # Its own output closed: CTest waits for every holder of the test's output to end.
+    # The watchdog keeps no hold on the test's output, which CTest waits for until all let go.
     (
         tail --pid="$owner" -f /dev/null &
         trap 'kill "$!" 2> /dev/null; exit 0' TERM

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a test program on an Xvfb server of its own and takes the server down afterwards,
-# whatever happens; the program's exit status is the script's.
+# whatever happens; the program's exit status is the script's. The screen, larger than
+# the editor's window, holds the whole window.
 # Usage: on-private-x-server.sh WORK_DIR PROGRAM [ARGUMENTS...]
 #   WORK_DIR keeps the server's log and its cookie.
 set -euo pipefail

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Starts the built Standalone in a real window on an Xvfb server of its own, waits for its
-# window, takes a screenshot, checks it shows the editor at its size in the default
-# theme's background, and closes the window with its close button as a person would.
+# Starts the built Standalone in a real window, waits for its window, takes a screenshot,
+# checks it shows the editor at its size in the default theme's background, and closes
+# the window with its close button as a person would. Runs on the X server in DISPLAY,
+# one of its own (on-private-x-server.sh starts it there).
 # Usage: standalone-window.sh STANDALONE WORK_DIR WIDTH HEIGHT BACKGROUND_RRGGBB
 #   WORK_DIR keeps the screenshot (screenshot.png) and the logs for a look.
 #
-# Every step is bounded in time; the program and then the server are stopped by their own
-# process ids on the way out, whatever happens.
+# Every step is bounded in time; the program is stopped by its own process id on the way
+# out, whatever happens.
 set -euo pipefail
 
 app="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -17,7 +18,8 @@ background="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../script-support.sh"
 
-require_tools Xvfb xauth mcookie xwininfo xwd xdotool python3
+require_tools xwininfo xwd xdotool python3
+[ -n "${DISPLAY:-}" ] || { echo "FAIL: no DISPLAY (run through on-private-x-server.sh)"; exit 1; }
 fresh_work_folder "$work"
 work="$(cd "$work" && pwd)"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
@@ -26,8 +28,6 @@ pid=""
 cleanup() {
     local status=$?
     [ -n "$pid" ] && stop_process "$pid"
-    stop_private_x_server
-    [ "$status" -eq 143 ] && echo "FAIL: stopped before the end (out of time)"
     if [ "$status" -ne 0 ]; then
         echo "--- ended with status $status; logs in $work"
         [ -s "$work/app.log" ] && { echo "--- program output"; cat "$work/app.log"; }
@@ -36,9 +36,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
-
-# Screen larger than the window, so the whole window is on it.
-start_private_x_server "$work" 1280x1024x24
 
 "$app" > "$work/app.log" 2>&1 &
 pid=$!
