@@ -13,8 +13,8 @@ packages=(
     # The LV2 bundle played in a third-party host: jalv on a dummy JACK server.
     jalv jackd2 python3
     # The Standalone in a real window: a private X server, window lookup, screenshot, click;
-    # the warning-box test links Xlib itself.
-    xvfb xauth x11-utils x11-apps xdotool libx11-dev
+    # the window test program links Xlib itself, and XTest to move the server's pointer.
+    xvfb xauth x11-utils x11-apps xdotool libx11-dev libxtst-dev
     # The sanitizer builds (llvm-14: the symbolizer that makes their reports readable).
     clang-14 libclang-rt-14-dev llvm-14
 )

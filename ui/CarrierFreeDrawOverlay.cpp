@@ -26,6 +26,8 @@ WaveDisplayComponent::CarrierFreeDrawOverlay::~CarrierFreeDrawOverlay()
 
 void WaveDisplayComponent::CarrierFreeDrawOverlay::mouseDown (const juce::MouseEvent& event)
 {
+    dragIgnoredUntilNextPress = false;
+
     if (! event.mods.isLeftButtonDown())
         return;
 
@@ -37,7 +39,7 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::mouseDown (const juce::MouseE
 void WaveDisplayComponent::CarrierFreeDrawOverlay::mouseDrag (const juce::MouseEvent& event)
 {
     // The framework keeps sending drags here after the pointer leaves; drawAt clamps them.
-    if (event.mods.isLeftButtonDown())
+    if (event.mods.isLeftButtonDown() && ! dragIgnoredUntilNextPress)
         drawAt (event.getPosition());
 }
 
@@ -45,6 +47,13 @@ void WaveDisplayComponent::CarrierFreeDrawOverlay::mouseUp (const juce::MouseEve
 {
     endAllGestures();
     lastStep = -1;
+}
+
+void WaveDisplayComponent::CarrierFreeDrawOverlay::endStroke()
+{
+    endAllGestures();
+    lastStep = -1;
+    dragIgnoredUntilNextPress = true;
 }
 
 void WaveDisplayComponent::CarrierFreeDrawOverlay::paint (juce::Graphics&)

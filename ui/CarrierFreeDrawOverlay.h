@@ -11,7 +11,8 @@ namespace VelmoraFDS::UI
 {
 // An invisible layer over the carrier bars that turns left-button strokes into free-draw
 // parameter changes. Each step that changes in a stroke gets one host gesture, open from its
-// first change until the stroke ends (mouse-up, a new press, or the overlay's destruction).
+// first change until the stroke ends (mouse-up, a new press, free drawing switched off, or
+// the overlay's destruction).
 class WaveDisplayComponent::CarrierFreeDrawOverlay : public juce::Component
 {
 public:
@@ -22,6 +23,10 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+    // Free drawing switched off: the stroke ends here and the rest of its drag, which the
+    // framework keeps sending to the hidden overlay, draws nothing until the next press.
+    void endStroke();
 
 private:
     void drawAt (juce::Point<int> position);
@@ -34,6 +39,7 @@ private:
     std::vector<bool> gestureOpen;
     int lastStep = -1;
     int lastValue = 0;
+    bool dragIgnoredUntilNextPress = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CarrierFreeDrawOverlay)
 };

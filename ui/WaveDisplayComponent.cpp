@@ -99,7 +99,10 @@ void WaveDisplayComponent::updateDisplayMode()
     }
 
     if (freeDrawOverlay != nullptr)
+    {
+        freeDrawOverlay->endStroke();
         freeDrawOverlay->setVisible (false);
+    }
 
     for (auto& bar : bars)
     {

@@ -280,3 +280,67 @@ TEST_F (CarrierSection, PictureShowsTheWaveAsBarsInTheThemesColours)
         }
     }
 }
+
+TEST_F (CarrierSection, LeavingFreeDrawInMidStrokeEndsTheStrokeUntilTheNextPress)
+{
+    // Section coordinates of step s drawn at value v: the overlay sits at (49 + 4, 174 + 4), 352 x 232.
+    const auto pointFor = [] (int step, int value) {
+        return juce::Point<float> ((float) (53 + step * 5 + 2), (float) (178 + 231 - juce::roundToInt (value * 231 / 63.0)));
+    };
+    constexpr int baseline = 5;
+
+    struct SwitchCase
+    {
+        bool fromHostThread;
+        std::vector<int> modesInMidStroke; // the last one holds when the drag goes on
+    };
+    const SwitchCase cases[] { { false, { 0 } }, { true, { 2 } }, { true, { 1, 3 } } };
+
+    for (const auto& c : cases)
+    {
+        const auto where = std::string (c.fromHostThread ? "host thread" : "message thread") + ", to mode "
+                           + std::to_string (c.modesInMidStroke.back());
+        for (int step = 0; step < 64; ++step)
+            setParameter (carrierFreeDrawParamId (step), (float) baseline);
+        setParameter (ParamIds::carrierMode, 3.0f);
+
+        CarrierSectionComponent section (apvts);
+        section.setSize (458, 566);
+        section.setVisible (true);
+        SyntheticMouse mouse (section);
+        gestures.clear();
+
+        mouse.press (pointFor (38, 20));
+        mouse.dragTo (pointFor (40, 30));
+        ASSERT_EQ (gestures.gestureShapeFor (carrierFreeDrawParamId (40)), "begin change") << where;
+
+        for (const auto mode : c.modesInMidStroke)
+        {
+            if (c.fromHostThread)
+                setParameterFromAnotherThread (ParamIds::carrierMode, (float) mode);
+            else
+                setParameter (ParamIds::carrierMode, (float) mode);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return isFreeDrawing (section.waveDisplay) == (mode == 3); })) << where;
+        }
+
+        for (int step = 38; step <= 40; ++step)
+            EXPECT_EQ (gestures.gestureShapeFor (carrierFreeDrawParamId (step)), "begin change end")
+                << where << ": closed at the switch, step " << step;
+
+        const auto eventsAtTheSwitch = gestures.events().size();
+        mouse.dragTo (pointFor (45, 60));
+        mouse.dragTo (pointFor (30, 50));
+        mouse.release();
+        EXPECT_EQ (gestures.events().size(), eventsAtTheSwitch) << where << ": the rest of the drag writes nothing";
+        for (int step = 30; step <= 45; ++step)
+            EXPECT_EQ (juce::roundToInt (plainValue (carrierFreeDrawParamId (step))), step >= 38 && step <= 40 ? 20 + (step - 38) * 5 : baseline)
+                << where << ", step " << step;
+
+        // The next press in Free Draw draws again, with gestures of its own.
+        setParameter (ParamIds::carrierMode, 3.0f);
+        gestures.clear();
+        mouse.drag (pointFor (50, 10), pointFor (50, 40), 2);
+        EXPECT_EQ (gestures.gestureShapeFor (carrierFreeDrawParamId (50)), "begin change end") << where;
+        EXPECT_EQ (juce::roundToInt (plainValue (carrierFreeDrawParamId (50))), 40) << where;
+    }
+}

@@ -9,8 +9,7 @@
 #include <memory>
 #include <vector>
 
-// The warning box behind the preset buttons as the platform shows it: a real window, so
-// this program runs on an X server (Xvfb, started by CTest).
+// The warning box behind the preset buttons as the platform shows it: a real window.
 namespace
 {
 std::vector<juce::AlertWindow*> alertWindowsOnTheDesktop()
@@ -97,28 +96,4 @@ TEST_F (PresetWarningBox, OkClosesTheBoxAndItsOwnerCanGoAfterwards)
     dialogs.reset();
     dispatchPendingMessages();
     EXPECT_TRUE (alertWindowsOnTheDesktop().empty());
-}
-
-// Last: Xlib's macros (None, Bool, Status, ...) would clash with the code above.
-#include <X11/Xlib.h>
-
-namespace
-{
-// Inside a plug-in the framework leaves X errors to the host, which handles them. Without
-// a window manager (as on Xvfb) the framework asks for window properties no one has named
-// yet, and Xlib's default handler would end the program there.
-int carryOnAfterXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    XSetErrorHandler (carryOnAfterXError);
-    const juce::ScopedJuceInitialiser_GUI gui;
-    const auto result = RUN_ALL_TESTS();
-    dispatchPendingMessages();
-    return result;
 }
