@@ -440,7 +440,7 @@ void ModulatorSectionComponent::takeErrorColourFromTheme()
     errorColourPending = ! (isColourSpecified (themeAccentColourId)
                             || getLookAndFeel().isColourSpecified (themeAccentColourId));
 
-    // A copy: a later theme switch leaves the shown error as it is until the next one.
+    // A copy: a later theme switch reaches it only through themeApplied, or the next error.
     if (! errorColourPending)
         opcodeErrorLabel.setColour (juce::Label::textColourId, findColour (themeAccentColourId));
 }

@@ -31,7 +31,8 @@ public:
     // Any thread; the theme is applied on the message thread only, posted from elsewhere.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // The theme "colorTheme" holds now, into the look-and-feel, then a repaint.
+    // The theme "colorTheme" holds now, into the look-and-feel and into the colours that
+    // widgets below copied from the previous one, then a repaint.
     void applyColourTheme();
 
     // 800 wide; as high as the taller of the lower sections needs, plus the fixed rows.
