@@ -18,7 +18,8 @@ public:
     FuzzedProcessor();
 
     // Feeds the processor that makeProcessor returns, made once the home folder is in place:
-    // one that a plug-in wrapper made and owns, and that outlives this object.
+    // one that a plug-in wrapper made and owns, and that need only stay alive while load()
+    // is called (the wrappers' hosts end it before this object goes).
     explicit FuzzedProcessor (const std::function<NewProjectAudioProcessor& ()>& makeProcessor);
 
     // Runs one load of untrusted input on the processor, starting from the base state,
