@@ -47,9 +47,14 @@ macro(_velmora_patch_VST3 client_dir)
 
                 // VelmoraTonvik: a damaged size points outside the state, which must hold the
                 // private data, its size, the identifier and the int64 zero before them all.
+                // The private data is then lost, the bypass stays as it was, and the plug-in
+                // gets the whole state: its own block records its length.
                 if (size < jucePrivDataIdentifierSize + 2 * sizeof (uint64)
                      || privateDataSize > size - jucePrivDataIdentifierSize - 2 * sizeof (uint64))
+                {
+                    pluginInstance->setStateInformation (data, sizeAsInt);
                     return;
+                }
 
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
 ]=] "the private data's size in setStateInformation")

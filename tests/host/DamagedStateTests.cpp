@@ -96,18 +96,21 @@ struct Trailer
 // 2^31 - 1 as the framework's tree writer stores a count.
 const Bytes hugeCount { 0x04, 0xff, 0xff, 0xff, 0x7f };
 
-enum class Outcome
+// What a damaged state leaves: the plug-in's parameters and the host's bypass each kept as
+// they were or taken from the state.
+enum class Kept
 {
-    keepsThePreviousValues,
-    restoresTheParameters, // a damaged trailer may lose the bypass
-    restoresTheParametersAndBypass
+    previous,
+    saved,
+    either // a damaged trailer may lose the bypass
 };
 
 struct DamageCase
 {
     const char* name;
     std::function<void (Trailer&)> damage;
-    Outcome outcome;
+    Kept parameters;
+    Kept bypass;
 };
 
 void PrintTo (const DamageCase& damageCase, std::ostream* os)
@@ -117,21 +120,27 @@ void PrintTo (const DamageCase& damageCase, std::ostream* os)
 
 const std::vector<DamageCase>& damageCases()
 {
+    using K = Kept;
     static const std::vector<DamageCase> cases {
-        { "Intact", [] (Trailer&) {}, Outcome::restoresTheParametersAndBypass },
-        // One damaged byte: the size's top byte.
-        { "SizeWithItsTopByteSet", [] (Trailer& t) { t.size |= std::uint64_t { 1 } << 56; }, Outcome::keepsThePreviousValues },
-        { "SizeAllOnes", [] (Trailer& t) { t.size = ~std::uint64_t {}; }, Outcome::keepsThePreviousValues },
-        { "SizeOfTheWholeState", [] (Trailer& t) { t.size = t.stateSize(); }, Outcome::keepsThePreviousValues },
+        { "Intact", [] (Trailer&) {}, K::saved, K::saved },
+        // A size pointing outside the state: the private data is ignored, the plug-in's own
+        // block, which records its length, is restored. One damaged byte: the size's top byte.
+        { "SizeWithItsTopByteSet", [] (Trailer& t) { t.size |= std::uint64_t { 1 } << 56; }, K::saved, K::previous },
+        { "SizeAllOnes", [] (Trailer& t) { t.size = ~std::uint64_t {}; }, K::saved, K::previous },
+        { "SizeOfTheWholeState", [] (Trailer& t) { t.size = t.stateSize(); }, K::saved, K::previous },
+        { "SizeOnePastTheState", [] (Trailer& t) { t.size = t.stateSize() + 1; }, K::saved, K::previous },
         // The int64 zero before the private data must fit too.
-        { "SizeLeavingNoRoomForTheZero", [] (Trailer& t) { t.size = t.stateSize() - 30; }, Outcome::keepsThePreviousValues },
-        { "SizeTakingAllBeforeTheZero", [] (Trailer& t) { t.size = t.stateSize() - 31; }, Outcome::keepsThePreviousValues },
-        { "SizeOneTooLarge", [] (Trailer& t) { t.size += 1; }, Outcome::restoresTheParameters },
-        { "SizeOneTooSmall", [] (Trailer& t) { t.size -= 1; }, Outcome::restoresTheParameters },
-        { "SizeZero", [] (Trailer& t) { t.size = 0; }, Outcome::restoresTheParameters },
+        { "SizeLeavingNoRoomForTheZero", [] (Trailer& t) { t.size = t.stateSize() - 30; }, K::saved, K::previous },
+        // Inside the state, but leaving nothing before the zero for the plug-in.
+        { "SizeTakingAllBeforeTheZero", [] (Trailer& t) { t.size = t.stateSize() - 31; }, K::previous, K::previous },
+        { "SizeOneTooLarge", [] (Trailer& t) { t.size += 1; }, K::saved, K::either },
+        { "SizeOneTooSmall", [] (Trailer& t) { t.size -= 1; }, K::saved, K::either },
+        { "SizeZero", [] (Trailer& t) { t.size = 0; }, K::saved, K::either },
         // The tree: "JUCEPrivateData" and its zero, then the property count, one byte long.
-        { "PropertyCountHuge", [] (Trailer& t) { t.replace (16, 2, hugeCount); }, Outcome::restoresTheParameters },
-        { "ChildCountHuge", [] (Trailer& t) { t.replace (t.privateData.size() - 1, 1, hugeCount); }, Outcome::restoresTheParameters },
+        { "PropertyCountHuge", [] (Trailer& t) { t.replace (16, 2, hugeCount); }, K::saved, K::either },
+        { "ChildCountHuge", [] (Trailer& t) { t.replace (t.privateData.size() - 1, 1, hugeCount); }, K::saved, K::either },
+        // The plug-in's own block damaged ("VC2!" no more): it refuses it, the trailer is whole.
+        { "PluginStateDamaged", [] (Trailer& t) { t.front[0] ^= 0xff; }, K::previous, K::saved },
     };
     return cases;
 }
@@ -224,8 +233,8 @@ protected:
 };
 
 // A host restores a project whose plug-in state was damaged in the framework's trailer:
-// refused with every value as it was, or restored, never a crash or a hang.
-TEST_P (DamagedVST3State, IsRefusedOrRestoredAndNeverCrashes)
+// what is whole is restored, what is damaged keeps its values, never a crash or a hang.
+TEST_P (DamagedVST3State, RestoresWhatIsWholeAndNeverCrashes)
 {
     const auto saved = makeInstance (0.37f, true);
     ASSERT_NE (saved, nullptr);
@@ -254,14 +263,15 @@ TEST_P (DamagedVST3State, IsRefusedOrRestoredAndNeverCrashes)
     processEmptyBlocks (*target, 2);
     const auto values = valuesOf (*target);
 
-    if (GetParam().outcome == Outcome::keepsThePreviousValues)
+    const auto parameterCount = savedValues.size() - 1;
+    const auto& expectedParameters = GetParam().parameters == Kept::saved ? savedValues : previousValues;
+    EXPECT_EQ (firstDifference (values, expectedParameters, parameterCount), "")
+        << (GetParam().parameters == Kept::saved ? "the parameters were not restored" : "the parameters changed");
+
+    if (GetParam().bypass != Kept::either)
     {
-        EXPECT_EQ (firstDifference (values, previousValues, previousValues.size()), "") << "a refused state changed the values";
-    }
-    else
-    {
-        const auto withBypass = GetParam().outcome == Outcome::restoresTheParametersAndBypass;
-        EXPECT_EQ (firstDifference (values, savedValues, savedValues.size() - (withBypass ? 0 : 1)), "") << "the state was not restored";
+        const auto expectedBypass = (GetParam().bypass == Kept::saved ? savedValues : previousValues).back();
+        EXPECT_EQ (values.back(), expectedBypass) << "the bypass";
     }
 }
 
