@@ -55,6 +55,12 @@ private:
 public:
     juce::AudioProcessorValueTreeState apvts;
 
+    // Tells its listeners, on the message thread, that setStateInformation replaced the whole
+    // state (never after a state it refused), on whichever thread the host restored. Listeners
+    // are added and removed on the message thread. The notice is posted, so listeners' own
+    // posted reactions to the restore's single parameters may run before or after it.
+    juce::ChangeBroadcaster wholeStateReplaced;
+
 private:
     // Resolved once: the translation runs on the audio thread.
     ParameterRefs params;

@@ -45,8 +45,12 @@ void NewProjectAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! hasAcceptableText (data, sizeInBytes))
         return;
 
-    // Taken whole or refused: nothing more to do either way.
+    // Taken whole or refused, never in part.
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
         if (replaceParameterStateFromXml (apvts, *xml))
+        {
             parameterChanges.markChanged();
+            // Posts nothing while no editor listens; otherwise at most one message until it has run.
+            wholeStateReplaced.sendChangeMessage();
+        }
 }

@@ -351,6 +351,26 @@ void ModulatorSectionComponent::syncCustomOpcodeEditor()
     resized();
 }
 
+void ModulatorSectionComponent::showReplacedPatch()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // As on opening: nothing cached, so a later click on Custom takes the parameters, and
+    // outside Custom an empty field, which leaving Custom would otherwise copy into the cache.
+    // A wave-type reaction of the same restore that runs after this finds what it would
+    // have left itself.
+    cachedCustomText.clear();
+
+    if (! isCustomMode())
+    {
+        fillOpcodeEditor ({});
+        opcodeErrorLabel.setText ({}, juce::dontSendNotification);
+    }
+
+    syncWaveTypeButtons();
+    syncCustomOpcodeEditor();
+}
+
 void ModulatorSectionComponent::customOpcodeTextChanged()
 {
     applyCustomOpcodeText();

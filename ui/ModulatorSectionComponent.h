@@ -42,6 +42,11 @@ public:
     // After the editor has applied a colour theme: a shown error takes its accent.
     void themeApplied();
 
+    // Message thread, after the whole patch was replaced (a preset loaded, a host's state
+    // restored): the opcode rows start over from the loaded table as on opening, the typed
+    // text and its cache forgotten. Writes nothing.
+    void showReplacedPatch();
+
     static constexpr int waveTypeRadioGroupId = 90210;
     static constexpr int waveTypeCount = 7;
     static constexpr int customWaveType = 6;

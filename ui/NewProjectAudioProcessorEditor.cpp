@@ -39,6 +39,7 @@ NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioP
 
     applyColourTheme();
     audioProcessor.apvts.addParameterListener (ParamIds::colorTheme, this);
+    audioProcessor.wholeStateReplaced.addChangeListener (this);
     updateEditorSize();
 }
 
@@ -47,6 +48,9 @@ NewProjectAudioProcessorEditor::~NewProjectAudioProcessorEditor()
     // Once this returns no other thread is inside parameterChanged: the tree holds its
     // listener lock while it calls.
     audioProcessor.apvts.removeParameterListener (ParamIds::colorTheme, this);
+    // Called only on the message thread, so nothing is inside the callback now; a notice
+    // still posted reaches only the listeners left.
+    audioProcessor.wholeStateReplaced.removeChangeListener (this);
     setLookAndFeel (nullptr);
 }
 
@@ -94,8 +98,15 @@ void NewProjectAudioProcessorEditor::updateEditorSize()
 
 void NewProjectAudioProcessorEditor::handlePresetLoaded()
 {
+    // A preset is read into the parameters directly, without setStateInformation's notice.
+    modulatorSection.showReplacedPatch();
     applyColourTheme();
     updateEditorSize();
+}
+
+void NewProjectAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    modulatorSection.showReplacedPatch();
 }
 
 juce::AudioProcessorEditor* createVelmoraEditor (NewProjectAudioProcessor& processor)

@@ -15,7 +15,8 @@
 // (Global along the top, Carrier lower left, Modulator lower right). Its height follows
 // the Modulator section's layout; the colour theme follows "colorTheme".
 class NewProjectAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       public juce::AudioProcessorValueTreeState::Listener
+                                       public juce::AudioProcessorValueTreeState::Listener,
+                                       private juce::ChangeListener
 {
 public:
     static constexpr int editorWidth = 800;
@@ -38,10 +39,14 @@ public:
     // 800 wide; as high as the taller of the lower sections needs, plus the fixed rows.
     void updateEditorSize();
 
-    // After a successful preset load: theme and size, even when neither changed.
+    // After a successful preset load: the Modulator section's opcode rows, theme and size,
+    // even when none changed.
     void handlePresetLoaded();
 
 private:
+    // The processor's notice that a host restored a whole state.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
     friend struct EditorProbe; // the tests reach the sections through it
 
     NewProjectAudioProcessor& audioProcessor;

@@ -5,6 +5,7 @@
 #include "GestureRecorder.h"
 #include "MessageLoop.h"
 #include "tests/ProcessorTestSupport.h"
+#include "EditorProbe.h"
 #include "engine/ParameterIds.h"
 
 #include <atomic>
@@ -178,6 +179,111 @@ TEST_F (EditorStress, OpeningAndClosingDuringPlaybackAndThemeWaveAndModeAutomati
     EXPECT_EQ (last->getHeight(), custom ? 730 : 726);
     processor.editorBeingDeleted (last.get());
     last.reset();
+
+    for (const auto& assertion : assertionLog.assertions())
+        ADD_FAILURE() << assertion;
+}
+
+TEST_F (EditorStress, OpeningAndClosingWhileTheHostRestoresWholeStatesFromItsThreadEndsOnTheLastTable)
+{
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    // Each with a table of its own, custom opcodes on: two in Custom, one in Sine.
+    std::vector<juce::MemoryBlock> states;
+    for (const auto& [waveType, first] : { std::pair { 6, 7 }, std::pair { 6, 3 }, std::pair { 2, 5 } })
+    {
+        NewProjectAudioProcessor source;
+        auto set = [&source] (const juce::String& id, float plain)
+        {
+            auto* parameter = source.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        };
+        set (ParamIds::modWaveType, (float) waveType);
+        for (int k = 0; k < ParamIds::numModOpcodes; ++k)
+            set (ParamIds::modOpcode (k), (float) ((first + k) % 8));
+        set (ParamIds::modCustomOpcodesActive, 1.0f);
+        states.emplace_back();
+        source.getStateInformation (states.back());
+    }
+
+    const auto restoreFromHostThread = [this] (const juce::MemoryBlock& state)
+    {
+        std::thread host ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+        host.join();
+    };
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> restores { 0 };
+
+    std::thread host ([&]
+    {
+        for (size_t n = 0; ! stop.load(); ++n)
+        {
+            const auto& state = states[n % states.size()];
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            ++restores;
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+            processor.processBlock (buffer, midi);
+    });
+
+    std::mt19937 rng (14);
+    std::uniform_int_distribution<int> openFor (0, 20);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    for (int i = 0; i < editorOpenings; ++i)
+    {
+        editor.reset (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        runMessageLoopFor (openFor (rng));
+
+        if (i + 1 == editorOpenings)
+            break; // the last one stays open
+
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        // A notice still posted for the closed editor runs now, into nothing.
+        dispatchPendingMessages();
+    }
+
+    stop = true;
+    host.join();
+    audio.join();
+    dispatchPendingMessages();
+    std::printf ("[ stress   ] %d editors opened, %d states restored\n", editorOpenings, restores.load());
+
+    // Then Sine, Custom with the 3s' table, Custom with the 7s' table, each restored from a
+    // host thread and its messages run: the last change leaves the wave type as it was.
+    for (const auto index : { 2, 1, 0 })
+    {
+        restoreFromHostThread (states[(size_t) index]);
+        dispatchPendingMessages();
+    }
+
+    juce::TextEditor* field = nullptr;
+    for (auto* child : EditorProbe::modulator (*dynamic_cast<NewProjectAudioProcessorEditor*> (editor.get())).getChildren())
+        if (auto* textEditor = dynamic_cast<juce::TextEditor*> (child))
+            field = textEditor;
+    ASSERT_NE (field, nullptr);
+    EXPECT_TRUE (field->isVisible());
+    EXPECT_EQ (field->getText(), juce::String ("70123456701234567012345670123456"));
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    // No gesture without its end: a restore opens none, nor does the refresh it brings.
+    std::map<juce::String, int> open;
+    for (const auto& e : gestures.events())
+        open[e.parameterId] += e.kind == ParameterEvent::Kind::gestureBegin ? 1 : e.kind == ParameterEvent::Kind::gestureEnd ? -1 : 0;
+    for (const auto& [id, count] : open)
+        EXPECT_EQ (count, 0) << id << " has gestures left open (or ended twice)";
 
     for (const auto& assertion : assertionLog.assertions())
         ADD_FAILURE() << assertion;
