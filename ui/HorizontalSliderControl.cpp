@@ -3,6 +3,7 @@
 #include "ui/BipolarMorphProperty.h"
 #include "ui/CaptionColumn.h"
 #include "ui/CaptionFont.h"
+#include "ui/ValueBoxText.h"
 
 namespace VelmoraFDS::UI
 {
@@ -22,6 +23,7 @@ HorizontalSliderControl::HorizontalSliderControl (juce::AudioProcessorValueTreeS
 
     // Last, so the slider already has its style when the attachment pushes the value in.
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, paramId, slider);
+    keepValueForTextThatIsNoNumber (slider); // wraps the reading the attachment just set
 }
 
 HorizontalSliderControl::~HorizontalSliderControl() = default;

@@ -4,6 +4,7 @@
 #include "ui/CaptionColumn.h"
 #include "ui/SectionLayout.h"
 #include "ui/ThemePalette.h"
+#include "ui/ValueBoxText.h"
 
 #include <cmath>
 
@@ -96,6 +97,7 @@ void setUpValueSlider (juce::Slider& slider)
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 80, 28);
     slider.setScrollWheelEnabled (false);
+    keepValueForTextThatIsNoNumber (slider);
 }
 
 void setUpCaption (juce::Label& label, const juce::String& text)

@@ -1,0 +1,86 @@
+#include "ui/ValueBoxText.h"
+
+#include <utility>
+
+namespace VelmoraFDS::UI
+{
+namespace
+{
+bool isAsciiDigit (juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+template <typename CharPointer>
+int skipDigits (CharPointer& p)
+{
+    int count = 0;
+
+    for (; isAsciiDigit (*p); ++p)
+        ++count;
+
+    return count;
+}
+
+template <typename CharPointer>
+void skipSign (CharPointer& p)
+{
+    if (*p == '+' || *p == '-')
+        ++p;
+}
+
+// How the slider reads a text when it has no function of its own.
+double readAsSliderDoes (const juce::String& text)
+{
+    auto t = text.trimStart();
+
+    while (t.startsWithChar ('+'))
+        t = t.substring (1).trimStart();
+
+    return t.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
+}
+} // namespace
+
+bool isPlainDecimalNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+
+    skipSign (p);
+    auto mantissaDigits = skipDigits (p);
+
+    if (*p == '.')
+    {
+        ++p;
+        mantissaDigits += skipDigits (p);
+    }
+
+    if (mantissaDigits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        skipSign (p);
+
+        if (skipDigits (p) == 0)
+            return false;
+    }
+
+    return p.isEmpty();
+}
+
+void keepValueForTextThatIsNoNumber (juce::Slider& slider)
+{
+    auto reading = std::move (slider.valueFromTextFunction);
+
+    // The function lives in the slider, so the reference cannot outlive it.
+    slider.valueFromTextFunction = [&slider, reading = std::move (reading)] (const juce::String& text)
+    {
+        if (! isPlainDecimalNumber (text))
+            return slider.getValue();
+
+        return reading != nullptr ? reading (text) : readAsSliderDoes (text);
+    };
+}
+} // namespace VelmoraFDS::UI
