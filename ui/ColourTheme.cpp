@@ -49,6 +49,15 @@ constexpr ColourSetting colourSettings[] {
 };
 
 static_assert (std::size (colourSettings) == 30);
+
+// Selected text in inverse video, the field's fill on the text colour, so it reads as well
+// as the text does: TextEditor::highlightColourId and TextEditor::highlightedTextColourId,
+// added to the list above. Read when an editor paints, so an edit in progress follows a
+// switch; a value box's own copy of the highlight is refreshed with its other copies.
+constexpr ColourSetting selectionColourSettings[] {
+    { juce::TextEditor::highlightColourId,                &ThemePalette::text },
+    { juce::TextEditor::highlightedTextColourId,          &ThemePalette::fieldBackground },
+};
 } // namespace
 
 int colourThemeChoiceIndex (juce::AudioProcessorValueTreeState& apvts)
@@ -68,5 +77,8 @@ void applyColourTheme (VelmoraFDSLookAndFeel& lookAndFeel, juce::AudioProcessorV
     for (const auto& setting : colourSettings)
         lookAndFeel.setColour (setting.colourId, setting.entry != nullptr ? palette.*(setting.entry)
                                                                           : juce::Colours::transparentBlack);
+
+    for (const auto& setting : selectionColourSettings)
+        lookAndFeel.setColour (setting.colourId, palette.*(setting.entry));
 }
 } // namespace VelmoraFDS::UI

@@ -1,7 +1,9 @@
 #include "ui/VelmoraFDSLookAndFeel.h"
 
 #include "ui/BipolarMorphProperty.h"
+#include "ui/CaptionFont.h"
 #include "ui/ColourContrast.h"
+#include "ui/ComboBoxText.h"
 #include "ui/SectionLabel.h"
 
 #include <cmath>
@@ -144,6 +146,17 @@ void VelmoraFDSLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heig
 juce::Font VelmoraFDSLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
     return juce::Font (juce::jmin (0.78f * (float) box.getHeight(), 14.5f), juce::Font::plain);
+}
+
+juce::Label* VelmoraFDSLookAndFeel::createComboBoxTextBox (juce::ComboBox&)
+{
+    return new UI::ComboBoxText();
+}
+
+void VelmoraFDSLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& text)
+{
+    juce::LookAndFeel_V4::positionComboBoxText (box, text);
+    UI::fitLabelFont (text, getComboBoxFont (box));
 }
 
 void VelmoraFDSLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)

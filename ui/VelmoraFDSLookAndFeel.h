@@ -28,6 +28,11 @@ public:
 
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
+    // The box's text keeps the usual font unless its item would be cut even squeezed; then
+    // it gets the largest smaller font that shows it whole, as the captions do.
+    juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
