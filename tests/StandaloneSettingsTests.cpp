@@ -68,7 +68,15 @@ TEST_F (StandaloneSettingsFile, WhatTheStandaloneDecodesAtStartIsCheckedAndOnlyT
             // What the framework's Standalone reads of them as it starts.
             juce::MemoryBlock restored;
             EXPECT_EQ (restored.fromBase64Encoding (user.getValue ("filterState")), c.keepsPatch);
-            EXPECT_EQ (restored, c.keepsPatch ? savedPatch : juce::MemoryBlock());
+            // (The framework compares empty blocks with a null pointer: sizes only then.)
+            if (c.keepsPatch)
+            {
+                EXPECT_EQ (restored, savedPatch);
+            }
+            else
+            {
+                EXPECT_EQ (restored.getSize(), 0u);
+            }
             EXPECT_EQ (user.getXmlValue ("audioSetup") != nullptr, c.keepsAudioSetup);
             EXPECT_EQ (user.getIntValue ("windowX", -100), c.keepsOtherKeys ? 40 : -100);
             EXPECT_FALSE (user.needsToBeSaved());

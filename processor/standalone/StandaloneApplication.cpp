@@ -1,7 +1,8 @@
 // The Standalone's application, in place of the framework's own (the build defines
-// JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP for the Standalone only). It is the framework's
-// StandaloneFilterApp of 7.0.5 line for line, but for its settings: they are checked before
-// the framework's Standalone decodes or parses anything of them (StandaloneSettings.h).
+// JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP for the Standalone only). It does what 7.0.5's
+// StandaloneFilterApp does, with the same options, window, quit and shutdown, but for its
+// settings: they are checked before the framework's Standalone decodes or parses anything
+// of them (StandaloneSettings.h).
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
