@@ -31,9 +31,9 @@ juce::File settingsFileLocation()
 #endif
 }
 
-juce::PropertiesFile openSettingsFile()
+CheckedPropertiesFile openSettingsFile()
 {
-    return juce::PropertiesFile (settingsFileLocation(), settingsFileOptions());
+    return CheckedPropertiesFile (settingsFileLocation(), settingsFileOptions());
 }
 
 juce::File loadLastPresetDirectory()

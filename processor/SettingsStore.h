@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "processor/CheckedPropertiesFile.h"
+
 // The per-user settings file: opened afresh for every read or write and closed at once,
 // so each use sees what is on disk, including what another instance wrote.
 namespace SettingsKeys
@@ -18,9 +20,10 @@ juce::PropertiesFile::Options settingsFileOptions();
 // the framework's place for the options above. Read afresh on every call.
 juce::File settingsFileLocation();
 
-// The framework's properties file is neither copyable nor movable; C++17's guaranteed
-// elision still lets it be returned by value and built in the caller's storage.
-juce::PropertiesFile openSettingsFile();
+// Checked before anything of it is used: a damaged file reads as empty and is replaced by
+// the next save. The framework's properties file is neither copyable nor movable; C++17's
+// guaranteed elision still lets it be returned by value and built in the caller's storage.
+CheckedPropertiesFile openSettingsFile();
 
 // The remembered preset folder, or the empty file when none is stored or it no longer
 // names an existing folder.

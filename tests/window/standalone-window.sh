@@ -3,8 +3,12 @@
 # checks it shows the editor at its size in the default theme's background, and closes
 # the window with its close button as a person would. Runs on the X server in DISPLAY,
 # one of its own (on-private-x-server.sh starts it there).
-# Usage: standalone-window.sh STANDALONE WORK_DIR WIDTH HEIGHT BACKGROUND_RRGGBB
+# Usage: standalone-window.sh STANDALONE WORK_DIR WIDTH HEIGHT BACKGROUND_RRGGBB [damaged-settings]
 #   WORK_DIR keeps the screenshot (screenshot.png) and the logs for a look.
+#   With damaged-settings, does all that once for each damaged settings file that
+#   damaged-standalone-settings.py writes, with that file as the Standalone's own settings
+#   file: the file must still be as it was while the window shows, and hold a patch in the
+#   framework's XML form once the program has ended.
 #
 # Every step is bounded in time; the program is stopped by its own process id on the way
 # out, whatever happens.
@@ -15,6 +19,7 @@ work="$2"
 width="$3"
 height="$4"
 background="$5"
+mode="${6:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../script-support.sh"
 
@@ -36,9 +41,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
-
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
 
 # Prints "ID WIDTHxHEIGHT" of the first window named VelmoraTonvik when it is mapped and
 # holds at least the editor; prints nothing otherwise, also when it goes meanwhile (the
@@ -92,51 +94,85 @@ take_window_again() {
     take_window
 }
 
-window=""
-take_window
+# One run: start, take the window, judge its picture, close it with its close button.
+run_once() {
+    "$app" > "$work/app.log" 2>&1 &
+    pid=$!
+    retakes=0
+    window=""
+    take_window
 
-# The first paints follow the mapping: dumps are taken until two in a row are the same
-# (the window has settled) and show anything of the editor, and that one is judged; the
-# last of 30 is judged in any case.
-check=3
-for attempt in $(seq 30); do
-    if ! xwd -id "$window" -silent > "$work/screenshot.xwd" 2> "$work/xwd.log"; then
+    # The first paints follow the mapping: dumps are taken until two in a row are the same
+    # (the window has settled) and show anything of the editor, and that one is judged; the
+    # last of 30 is judged in any case.
+    check=3
+    for attempt in $(seq 30); do
+        if ! xwd -id "$window" -silent > "$work/screenshot.xwd" 2> "$work/xwd.log"; then
+            take_window_again
+            rm -f "$work/previous.xwd"
+            continue
+        fi
+        if [ "$attempt" -eq 30 ] || cmp -s "$work/screenshot.xwd" "$work/previous.xwd"; then
+            check=0
+            python3 "$here/check-screenshot.py" "$work/screenshot.xwd" "$work/screenshot.png" \
+                    "$width" "$height" "$background" > "$work/check.log" 2>&1 || check=$?
+            [ "$check" -ne 3 ] && break
+        fi
+        cp "$work/screenshot.xwd" "$work/previous.xwd"
+        sleep 0.2
+    done
+    rm -f "$work/previous.xwd"
+    cat "$work/check.log"
+    [ "$check" -eq 0 ] || exit 1
+    read -r _ left top right _ < <(grep '^EDITOR' "$work/check.log")
+
+    if [ -n "$settings_case" ] && ! cmp -s "$settings_case" "$settings_file"; then
+        echo "FAIL: the settings file changed while the program was starting"
+        exit 1
+    fi
+
+    # The window's own close button: the rightmost title-bar button, just above the editor.
+    until xdotool mousemove --window "$window" $((right - 15)) $((top - 13)) click 1 2> "$work/xdotool.log"; do
         take_window_again
-        rm -f "$work/previous.xwd"
-        continue
+    done
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2> /dev/null; then
+        echo "FAIL: the window's close button did not end the program within 5 s"
+        exit 1
     fi
-    if [ "$attempt" -eq 30 ] || cmp -s "$work/screenshot.xwd" "$work/previous.xwd"; then
-        check=0
-        python3 "$here/check-screenshot.py" "$work/screenshot.xwd" "$work/screenshot.png" \
-                "$width" "$height" "$background" > "$work/check.log" 2>&1 || check=$?
-        [ "$check" -ne 3 ] && break
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: the program ended with status $status after its window was closed"
+        exit 1
     fi
-    cp "$work/screenshot.xwd" "$work/previous.xwd"
-    sleep 0.2
-done
-rm -f "$work/previous.xwd"
-cat "$work/check.log"
-[ "$check" -eq 0 ] || exit 1
-read -r _ left top right _ < <(grep '^EDITOR' "$work/check.log")
+    rm -f "$work/screenshot.xwd"
+    echo "closed with its close button; program ended normally"
+}
 
-# The window's own close button: the rightmost title-bar button, just above the editor.
-until xdotool mousemove --window "$window" $((right - 15)) $((top - 13)) click 1 2> "$work/xdotool.log"; do
-    take_window_again
-done
-for _ in $(seq 50); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2> /dev/null; then
-    echo "FAIL: the window's close button did not end the program within 5 s"
-    exit 1
+# On Linux the framework's Standalone keeps its settings in ~/.config, named after it.
+settings_file="$HOME/.config/VelmoraTonvik.settings"
+settings_case=""
+
+if [ -z "$mode" ]; then
+    run_once
+    exit 0
 fi
-status=0
-wait "$pid" || status=$?
-pid=""
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: the program ended with status $status after its window was closed"
-    exit 1
-fi
-rm -f "$work/screenshot.xwd"
-echo "closed with its close button; program ended normally"
+[ "$mode" = damaged-settings ] || { echo "FAIL: unknown mode $mode"; exit 1; }
+
+python3 "$here/damaged-standalone-settings.py" "$work/settings-cases"
+mkdir -p "$(dirname "$settings_file")"
+for settings_case in "$work"/settings-cases/*.settings; do
+    echo "--- settings file $(basename "$settings_case")"
+    cp "$settings_case" "$settings_file"
+    run_once
+    if ! grep -q '^<PROPERTIES>' "$settings_file" || ! grep -q '<VALUE name="filterState" val="[0-9]' "$settings_file"; then
+        echo "FAIL: the settings file saved at the end holds no patch"
+        exit 1
+    fi
+    echo "saved at the end with a patch"
+done
