@@ -3,9 +3,7 @@
 #include "processor/ParameterStateTree.h"
 #include "processor/RegularFileReader.h"
 #include "processor/RestoreBounds.h"
-#include "processor/XmlParseGuard.h"
-
-#include <cstring>
+#include "processor/XmlFileText.h"
 
 namespace
 {
@@ -60,20 +58,6 @@ bool restorePresetText (juce::AudioProcessorValueTreeState& tree, const void* da
     if (data == nullptr || (juce::int64) numBytes > maxPresetFileBytes)
         return false;
 
-    const auto* text = static_cast<const char*> (data);
-
-    // Editors may start a UTF-8 file with a byte-order mark; the framework's file reader
-    // skips it too.
-    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
-    {
-        text += 3;
-        numBytes -= 3;
-    }
-
-    if (! isSafeToParseAsXml (text, numBytes, restoredTextLimits))
-        return false;
-
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
-
+    const auto xml = parseCheckedXmlFileText (static_cast<const char*> (data), numBytes);
     return xml != nullptr && replaceParameterStateFromXml (tree, *xml);
 }

@@ -1,6 +1,7 @@
 #include "processor/PropertiesFileText.h"
 
 #include "processor/RestoreBounds.h"
+#include "processor/XmlFileText.h"
 #include "processor/XmlParseGuard.h"
 
 #include <cstring>
@@ -25,17 +26,7 @@ bool isSafeAsXmlValue (const juce::String& value)
 
 bool readXml (const char* text, std::size_t size, juce::StringPairArray& values)
 {
-    // Editors may start a UTF-8 file with a byte-order mark; the framework's reader skips it.
-    if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
-    {
-        text += 3;
-        size -= 3;
-    }
-
-    if (! isSafeToParseAsXml (text, size, restoredTextLimits))
-        return false;
-
-    const auto document = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
+    const auto document = parseCheckedXmlFileText (text, size);
 
     if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
         return false;

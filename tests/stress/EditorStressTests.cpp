@@ -193,15 +193,10 @@ TEST_F (EditorStress, OpeningAndClosingWhileTheHostRestoresWholeStatesFromItsThr
     for (const auto& [waveType, first] : { std::pair { 6, 7 }, std::pair { 6, 3 }, std::pair { 2, 5 } })
     {
         NewProjectAudioProcessor source;
-        auto set = [&source] (const juce::String& id, float plain)
-        {
-            auto* parameter = source.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-        };
-        set (ParamIds::modWaveType, (float) waveType);
+        setParameter (source, ParamIds::modWaveType, (float) waveType);
         for (int k = 0; k < ParamIds::numModOpcodes; ++k)
-            set (ParamIds::modOpcode (k), (float) ((first + k) % 8));
-        set (ParamIds::modCustomOpcodesActive, 1.0f);
+            setParameter (source, ParamIds::modOpcode (k), (float) ((first + k) % 8));
+        setParameter (source, ParamIds::modCustomOpcodesActive, 1.0f);
         states.emplace_back();
         source.getStateInformation (states.back());
     }

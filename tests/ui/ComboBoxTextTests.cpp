@@ -21,14 +21,6 @@ namespace
 constexpr int zembDarkChoice = 2;
 constexpr int presetMorphMode = 1;
 
-juce::Label* textOf (juce::ComboBox& box)
-{
-    for (auto* child : box.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label;
-    return nullptr;
-}
-
 float minimumScaleOf (const juce::Label& label)
 {
     const auto own = label.getMinimumHorizontalScale();
@@ -68,7 +60,7 @@ protected:
     // font unless that would cut it.
     static void expectItemShownWhole (juce::ComboBox& box, const juce::String& item)
     {
-        auto* text = textOf (box);
+        auto* text = labelChildOf (box);
         ASSERT_NE (text, nullptr);
         ASSERT_EQ (text->getText(), item);
 
@@ -141,7 +133,7 @@ TEST_F (ComboBoxItems, ZembDarkIsDrawnWholeInTheThemeBoxWhenTheEditorOpensAndAft
 
         NewProjectAudioProcessorEditor editor (processor);
         auto& box = VelmoraFDS::UI::GlobalSectionProbe { EditorProbe::global (editor) }.themeControl().comboBox;
-        auto* text = textOf (box);
+        auto* text = labelChildOf (box);
         ASSERT_NE (text, nullptr);
 
         if (restored)

@@ -28,14 +28,6 @@ ThemePalette paletteOfTheme (int choiceIndex)
     return VelmoraFDS::UI::makeThemePalette (VelmoraFDS::UI::themeIdForChoiceIndex[(size_t) choiceIndex]);
 }
 
-juce::Label* labelChildOf (juce::Component& widget)
-{
-    for (auto* child : widget.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label;
-    return nullptr;
-}
-
 // The part of the area drawn in the fill colour.
 double shareNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour fill)
 {

@@ -37,3 +37,11 @@ void UiTest::selectTheme (int choiceIndex)
     setParameter (ParamIds::colorTheme, (float) choiceIndex);
     VelmoraFDS::UI::applyColourTheme (lookAndFeel, apvts);
 }
+
+juce::Label* labelChildOf (juce::Component& widget)
+{
+    for (auto* child : widget.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}

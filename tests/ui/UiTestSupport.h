@@ -13,6 +13,9 @@
 #include "processor/NewProjectAudioProcessor.h"
 #include "ui/VelmoraFDSLookAndFeel.h"
 
+// The text label of a combo box, or the value box of a slider: their only label child.
+juce::Label* labelChildOf (juce::Component& widget);
+
 // The common ground of the editor tests: a fresh home, a real processor (which reads its
 // settings file there), the editor's look-and-feel and a host-side gesture recorder.
 // The framework's GUI is initialised by the test program's main, on this thread.

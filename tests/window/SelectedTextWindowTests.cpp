@@ -20,14 +20,6 @@ constexpr int highlightTolerance = 3;
 // Allows for strokes that cover no pixel whole; inverse video reads exactly as well.
 constexpr double contrastMargin = 0.97;
 
-juce::Label* labelChildOf (juce::Component& widget)
-{
-    for (auto* child : widget.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label;
-    return nullptr;
-}
-
 // The smallest rectangle holding every pixel of the area near the colour; empty for none.
 juce::Rectangle<int> extentOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
 {
