@@ -16,7 +16,7 @@ class StandaloneSettings
 public:
     StandaloneSettings();
 
-    juce::PropertiesFile& user() noexcept { return *userFile; }
+    CheckedPropertiesFile& user() noexcept { return *userFile; }
     bool saveIfNeeded();
 
 private:

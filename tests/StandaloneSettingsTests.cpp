@@ -45,6 +45,8 @@ TEST_F (StandaloneSettingsFile, WhatTheStandaloneDecodesAtStartIsCheckedAndOnlyT
         bool keepsPatch, keepsAudioSetup, keepsOtherKeys;
     };
 
+    // The same files as tests/window/damaged-standalone-settings.py writes for the built
+    // Standalone: a case added here belongs there too.
     const Case cases[] = {
         { "patch with a byte count of -1", xmlFile (value ("filterState", "-1.A") + audioSetup + window), false, true, true },
         { "patch with a byte count of 2^31", xmlFile (value ("filterState", "2147483648.AAAA") + audioSetup + window), false, true, true },

@@ -52,7 +52,7 @@ static_assert (std::size (colourSettings) == 30);
 
 // Selected text in inverse video, the field's fill on the text colour, so it reads as well
 // as the text does: TextEditor::highlightColourId and TextEditor::highlightedTextColourId,
-// added to the list above. Read when an editor paints, so an edit in progress follows a
+// set after the thirty above. Read when an editor paints, so an edit in progress follows a
 // switch; a value box's own copy of the highlight is refreshed with its other copies.
 constexpr ColourSetting selectionColourSettings[] {
     { juce::TextEditor::highlightColourId,                &ThemePalette::text },

@@ -55,19 +55,8 @@ bool isPlainDecimalNumber (const juce::String& text)
         mantissaDigits += skipDigits (p);
     }
 
-    if (mantissaDigits == 0)
-        return false;
-
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        skipSign (p);
-
-        if (skipDigits (p) == 0)
-            return false;
-    }
-
-    return p.isEmpty();
+    // No exponent: the integer boxes and the boxes without a parameter would read "1e3" as 1.
+    return mantissaDigits > 0 && p.isEmpty();
 }
 
 void keepValueForTextThatIsNoNumber (juce::Slider& slider)

@@ -5,7 +5,7 @@
 namespace VelmoraFDS::UI
 {
 // Whether the text, leaving out white space around it, is a plain decimal number: an optional
-// sign, digits with an optional decimal point, then optionally an exponent with digits.
+// sign, then digits with an optional decimal point, and nothing else.
 bool isPlainDecimalNumber (const juce::String& text);
 
 // The framework reads a typed text that is no number as 0, so a typo would silence or zero a

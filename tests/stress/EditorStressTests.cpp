@@ -239,6 +239,10 @@ TEST_F (EditorStress, OpeningAndClosingWhileTheHostRestoresWholeStatesFromItsThr
         ASSERT_NE (editor, nullptr);
         runMessageLoopFor (openFor (rng));
 
+        // Every editor meets at least one restore while it is open.
+        for (const auto seen = restores.load(); restores.load() == seen;)
+            runMessageLoopFor (1);
+
         if (i + 1 == editorOpenings)
             break; // the last one stays open
 

@@ -79,8 +79,8 @@ std::unique_ptr<juce::XmlElement> documentOfPatch (const juce::File& file, bool 
     return document;
 }
 
-// Patch B: Custom, every opcode 7, custom opcodes on; everything else at its default.
-std::unique_ptr<juce::XmlElement> documentOfPatchB (const juce::File& file, bool waveTypeFirst)
+// Custom, every opcode 7, custom opcodes on; everything else at its default.
+std::unique_ptr<juce::XmlElement> documentOfCustomSevens (const juce::File& file, bool waveTypeFirst)
 {
     return documentOfPatch (file, waveTypeFirst, custom, true);
 }
@@ -137,7 +137,7 @@ protected:
 TEST_P (LoadedPatchOpcodes, PlaysAndShowsTheTableItBringsWithoutAnEditorWrite)
 {
     const auto presetFile = temporaryHome.home().getChildFile ("B.xml");
-    const auto document = documentOfPatchB (presetFile, GetParam().waveTypeFirst);
+    const auto document = documentOfCustomSevens (presetFile, GetParam().waveTypeFirst);
     ASSERT_NE (document, nullptr);
     ASSERT_EQ (document->getFirstChildElement()->getStringAttribute ("id") == ParamIds::modWaveType, GetParam().waveTypeFirst);
 

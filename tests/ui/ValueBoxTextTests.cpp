@@ -16,18 +16,10 @@ enum class Commit { returnKey, focusLoss };
 
 const char* nameOf (Commit commit) { return commit == Commit::returnKey ? "Return" : "focus loss"; }
 
-juce::Label* valueBoxOf (juce::Slider& slider)
-{
-    for (auto* child : slider.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label;
-    return nullptr;
-}
-
 // Opens the box's editor, replaces its whole text as typing does and commits it.
 void typeIntoValueBox (juce::Slider& slider, const juce::String& text, Commit commit)
 {
-    auto* valueBox = valueBoxOf (slider);
+    auto* valueBox = labelChildOf (slider);
     ASSERT_NE (valueBox, nullptr);
     valueBox->showEditor();
     auto* editor = valueBox->getCurrentTextEditor();
@@ -88,6 +80,7 @@ const TypedText typedTexts[] {
     { "abc",      0.5f,  2.0f,  20.0f, 256.0f },
     { "0,5",      0.5f,  2.0f,  20.0f, 256.0f },
     { "1e",       0.5f,  2.0f,  20.0f, 256.0f },
+    { "1e1",      0.5f,  2.0f,  20.0f, 256.0f }, // the integer boxes would read 1
     { "",         0.5f,  2.0f,  20.0f, 256.0f },
     { "  0.25 ",  0.25f, 0.0f,  0.0f,  30.0f },
     { "7",        1.0f,  7.0f,  7.0f,  30.0f },
@@ -115,7 +108,7 @@ TEST_F (ValueBoxes, TypedTextSetsTheValueOnlyWhenItIsANumber)
                 dispatchPendingMessages();
                 auto& slider = box.slider();
                 ASSERT_EQ ((float) slider.getValue(), box.startValue);
-                const auto textBefore = valueBoxOf (slider)->getText();
+                const auto textBefore = labelChildOf (slider)->getText();
                 gestures.clear();
 
                 typeIntoValueBox (slider, row.text, commit);
@@ -128,7 +121,7 @@ TEST_F (ValueBoxes, TypedTextSetsTheValueOnlyWhenItIsANumber)
                 EXPECT_EQ (gestures.touchedParameters().size(), unchanged ? 0u : 1u);
 
                 // A refused text gives way to the old value's text, a taken one to the new value's.
-                EXPECT_EQ (valueBoxOf (slider)->getText(), unchanged ? textBefore : slider.getTextFromValue (expected));
+                EXPECT_EQ (labelChildOf (slider)->getText(), unchanged ? textBefore : slider.getTextFromValue (expected));
             }
         }
     }
@@ -145,8 +138,8 @@ struct NumberForm
 const NumberForm numberForms[] {
     { ".5", 0.5f },
     { "+0.125", 0.125f },
-    { "1e3", 1.0f },
-    { "2.5E-1", 0.25f },
+    { "1e3", 0.75f },
+    { "2.5E-1", 0.75f },
     { "0.", 0.0f },
     { "inf", 0.75f },
     { "nan", 0.75f },

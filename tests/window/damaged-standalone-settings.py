@@ -2,6 +2,8 @@
 """Writes damaged settings files for the Standalone into OUT_DIR, one file per case, named
 after the case. Each file holds a patch ("filterState"), an audio setup ("audioSetup") and a
 window position, as the Standalone writes them, with one thing damaged.
+The same cases as tests/StandaloneSettingsTests.cpp checks on the settings alone: a case
+added here belongs there too.
 Usage: damaged-standalone-settings.py OUT_DIR"""
 import os
 import sys
