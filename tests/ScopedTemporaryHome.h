@@ -11,47 +11,7 @@
 #include <unistd.h>
 
 #include "processor/SettingsStore.h"
-
-// Sets (or, given std::nullopt, removes) an environment variable for the lifetime of the
-// object and puts back what was there.
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable (const char* variableName, const juce::String& value)
-        : name (variableName)
-    {
-        rememberPrevious();
-        ::setenv (variableName, value.toRawUTF8(), 1);
-    }
-
-    ScopedEnvironmentVariable (const char* variableName, std::nullopt_t)
-        : name (variableName)
-    {
-        rememberPrevious();
-        ::unsetenv (variableName);
-    }
-
-    ~ScopedEnvironmentVariable()
-    {
-        if (previous.has_value())
-            ::setenv (name.c_str(), previous->c_str(), 1);
-        else
-            ::unsetenv (name.c_str());
-    }
-
-    ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
-
-private:
-    void rememberPrevious()
-    {
-        if (const char* old = std::getenv (name.c_str()))
-            previous = old;
-    }
-
-    std::string name;
-    std::optional<std::string> previous;
-};
+#include "ScopedEnvironmentVariable.h"
 
 // Points HOME and XDG_CONFIG_HOME at a fresh empty folder for the lifetime of the object, so
 // the settings file and the preset folders the code under test opens live there and the real

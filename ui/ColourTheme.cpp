@@ -74,11 +74,14 @@ void applyColourTheme (VelmoraFDSLookAndFeel& lookAndFeel, juce::AudioProcessorV
     const auto palette = makeThemePalette (themeId);
     lookAndFeel.setPalette (palette);
 
-    for (const auto& setting : colourSettings)
-        lookAndFeel.setColour (setting.colourId, setting.entry != nullptr ? palette.*(setting.entry)
-                                                                          : juce::Colours::transparentBlack);
+    const auto apply = [&] (const auto& settings)
+    {
+        for (const auto& setting : settings)
+            lookAndFeel.setColour (setting.colourId, setting.entry != nullptr ? palette.*(setting.entry)
+                                                                              : juce::Colours::transparentBlack);
+    };
 
-    for (const auto& setting : selectionColourSettings)
-        lookAndFeel.setColour (setting.colourId, palette.*(setting.entry));
+    apply (colourSettings);
+    apply (selectionColourSettings);
 }
 } // namespace VelmoraFDS::UI

@@ -28,17 +28,6 @@ void skipSign (CharPointer& p)
     if (*p == '+' || *p == '-')
         ++p;
 }
-
-// How the slider reads a text when it has no function of its own.
-double readAsSliderDoes (const juce::String& text)
-{
-    auto t = text.trimStart();
-
-    while (t.startsWithChar ('+'))
-        t = t.substring (1).trimStart();
-
-    return t.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
-}
 } // namespace
 
 bool isPlainDecimalNumber (const juce::String& text)
@@ -69,7 +58,8 @@ void keepValueForTextThatIsNoNumber (juce::Slider& slider)
         if (! isPlainDecimalNumber (text))
             return slider.getValue();
 
-        return reading != nullptr ? reading (text) : readAsSliderDoes (text);
+        // A plain decimal number reads here as the slider's own reading would read it.
+        return reading != nullptr ? reading (text) : text.getDoubleValue();
     };
 }
 } // namespace VelmoraFDS::UI

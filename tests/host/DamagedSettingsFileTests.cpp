@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include <unistd.h>
 
 #include "../CraftedSettingsFiles.h"
+#include "../ScopedEnvironmentVariable.h"
 #include "HostHarness.h"
 
 namespace
@@ -18,37 +17,20 @@ using namespace CraftedSettings;
 class ScopedConfigHome
 {
 public:
-    ScopedConfigHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("VelmoraTonvikHostConfig-" + juce::String ((int) ::getpid()) + "-"
-                                     + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
-    {
-        folder.createDirectory();
-
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previous = old;
-
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedConfigHome()
-    {
-        if (previous.has_value())
-            ::setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
-    }
-
-    juce::File settingsFile() const { return folder.getChildFile ("Zemb/VelmoraTonvik.settings"); }
+    ScopedConfigHome() { folder.createDirectory(); }
+    ~ScopedConfigHome() { folder.deleteRecursively(); }
 
     ScopedConfigHome (const ScopedConfigHome&) = delete;
     ScopedConfigHome& operator= (const ScopedConfigHome&) = delete;
 
+    juce::File settingsFile() const { return folder.getChildFile ("Zemb/VelmoraTonvik.settings"); }
+
 private:
-    juce::File folder;
-    std::optional<std::string> previous;
+    // Named by process and at random: the suite's tests run in processes side by side.
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("VelmoraTonvikHostConfig-" + juce::String ((int) ::getpid()) + "-"
+                                                 + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    const ScopedEnvironmentVariable configHome { "XDG_CONFIG_HOME", folder.getFullPathName() };
 };
 
 class DamagedSettingsFile : public ::testing::TestWithParam<FormatCase>

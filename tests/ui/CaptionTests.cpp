@@ -55,12 +55,6 @@ std::vector<juce::Label*> shownCaptions (NewProjectAudioProcessorEditor& editor)
     return captions;
 }
 
-float minimumScaleOf (const juce::Label& label)
-{
-    const auto own = label.getMinimumHorizontalScale();
-    return own > 0.0f ? own : juce::Font::getDefaultMinimumHorizontalScaleFactor();
-}
-
 // What drawLabel works with: the look-and-feel's font and the bounds less its border.
 struct CaptionFit
 {
@@ -74,7 +68,7 @@ CaptionFit fitOf (juce::Label& label)
     auto& lf = label.getLookAndFeel();
     const auto font = lf.getLabelFont (label);
     const auto natural = font.getStringWidthFloat (label.getText().trim());
-    const auto room = lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth();
+    const auto room = textAreaOf (label).getWidth();
     return { font, natural, natural * minimumScaleOf (label), room };
 }
 
@@ -130,23 +124,12 @@ TEST_F (Captions, WaveModeHasInkWhereTheEllipsisWouldStart)
     auto& caption = EditorProbe::carrier (editor).modeControl.label;
     ASSERT_EQ (caption.getText(), "Wave mode");
 
-    // Where the framework puts the ellipsis when it draws the caption at the label's 15 px.
-    const auto area = caption.getLookAndFeel().getLabelBorderSize (caption).subtractedFrom (caption.getLocalBounds()).toFloat();
-    juce::GlyphArrangement cut;
-    cut.addFittedText (juce::Font (15.0f), caption.getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                       caption.getJustificationType(), 1, minimumScaleOf (caption));
-    int ellipsis = 0;
-    while (ellipsis < cut.getNumGlyphs() && cut.getGlyph (ellipsis).getCharacter() != '.'
-           && cut.getGlyph (ellipsis).getCharacter() != 0x2026)
-        ++ellipsis;
-    ASSERT_LT (ellipsis, cut.getNumGlyphs()) << "at 15 px the caption is no longer cut";
-    const auto& first = cut.getGlyph (ellipsis);
-
-    // The dots sit on the baseline; the letters reach well above them.
-    const auto baseline = (int) std::floor (first.getBaselineY());
-    const auto left = (int) std::ceil (first.getLeft());
-    const auto right = (int) std::floor (area.getRight());
-    const auto aboveTheDots = editor.getLocalArea (&caption, juce::Rectangle<int> (left, baseline - 7, right - left, 4));
+    // Where the framework puts the ellipsis when it draws the caption at the label's 15 px;
+    // the letters reach well above the dots.
+    const auto strip = stripAboveEllipsis (juce::Font (15.0f), caption.getText(), textAreaOf (caption).toFloat(),
+                                           caption.getJustificationType(), minimumScaleOf (caption));
+    ASSERT_TRUE (strip.has_value()) << "at 15 px the caption is no longer cut";
+    const auto aboveTheDots = editor.getLocalArea (&caption, *strip);
 
     const auto image = renderComponent (editor);
     const auto background = EditorProbe::lookAndFeel (editor).getPalette().background;

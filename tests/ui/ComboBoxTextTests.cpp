@@ -21,18 +21,6 @@ namespace
 constexpr int zembDarkChoice = 2;
 constexpr int presetMorphMode = 1;
 
-float minimumScaleOf (const juce::Label& label)
-{
-    const auto own = label.getMinimumHorizontalScale();
-    return own > 0.0f ? own : juce::Font::getDefaultMinimumHorizontalScaleFactor();
-}
-
-// The label's bounds less its border, where drawLabel fits the text.
-juce::Rectangle<int> textAreaOf (juce::Label& label)
-{
-    return label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-}
-
 float squeezedWidth (const juce::Font& font, const juce::Label& label)
 {
     return font.getStringWidthFloat (label.getText().trim()) * minimumScaleOf (label);
@@ -146,23 +134,12 @@ TEST_F (ComboBoxItems, ZembDarkIsDrawnWholeInTheThemeBoxWhenTheEditorOpensAndAft
 
         expectItemShownWhole (box, "ZEMB Dark");
 
-        // Where the framework puts the ellipsis when it draws the item at the box's usual font.
-        const auto area = textAreaOf (*text).toFloat();
-        juce::GlyphArrangement cut;
-        cut.addFittedText (text->getLookAndFeel().getComboBoxFont (box), text->getText(), area.getX(), area.getY(),
-                           area.getWidth(), area.getHeight(), text->getJustificationType(), 1, minimumScaleOf (*text));
-        int ellipsis = 0;
-        while (ellipsis < cut.getNumGlyphs() && cut.getGlyph (ellipsis).getCharacter() != '.'
-               && cut.getGlyph (ellipsis).getCharacter() != 0x2026)
-            ++ellipsis;
-        ASSERT_LT (ellipsis, cut.getNumGlyphs()) << "at the usual font the item is no longer cut";
-        const auto& first = cut.getGlyph (ellipsis);
-
-        // The dots sit on the baseline; the letters of "ark" reach well above them.
-        const auto baseline = (int) std::floor (first.getBaselineY());
-        const auto left = (int) std::ceil (first.getLeft());
-        const auto right = (int) std::floor (area.getRight());
-        const auto aboveTheDots = box.getLocalArea (text, juce::Rectangle<int> (left, baseline - 7, right - left, 4));
+        // Where the framework puts the ellipsis when it draws the item at the box's usual font;
+        // the letters of "ark" reach well above the dots.
+        const auto strip = stripAboveEllipsis (text->getLookAndFeel().getComboBoxFont (box), text->getText(),
+                                               textAreaOf (*text).toFloat(), text->getJustificationType(), minimumScaleOf (*text));
+        ASSERT_TRUE (strip.has_value()) << "at the usual font the item is no longer cut";
+        const auto aboveTheDots = box.getLocalArea (text, *strip);
 
         const auto image = renderComponent (box);
         const auto fill = EditorProbe::lookAndFeel (editor).getPalette().buttonFill;

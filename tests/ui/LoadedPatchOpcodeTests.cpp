@@ -314,8 +314,8 @@ protected:
                 std::thread host ([&]
                 {
                     for (int k = 0; k < ParamIds::numModOpcodes; ++k)
-                        setParameterValue (ParamIds::modOpcode (k), 7.0f);
-                    setParameterValue (ParamIds::modCustomOpcodesActive, GetParam().customOpcodesOn ? 1.0f : 0.0f);
+                        setParameter (ParamIds::modOpcode (k), 7.0f);
+                    setParameter (ParamIds::modCustomOpcodesActive, GetParam().customOpcodesOn ? 1.0f : 0.0f);
                 });
                 host.join();
                 break;
@@ -323,12 +323,6 @@ protected:
         }
 
         dispatchPendingMessages();
-    }
-
-    void setParameterValue (const juce::String& id, float plain)
-    {
-        auto* parameter = apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     }
 
     std::shared_ptr<DialogScript> script = std::make_shared<DialogScript>();

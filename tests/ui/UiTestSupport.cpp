@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "ui/ColourTheme.h"
 
+#include <cmath>
 #include <thread>
 
 UiTest::~UiTest()
@@ -44,4 +45,37 @@ juce::Label* labelChildOf (juce::Component& widget)
         if (auto* label = dynamic_cast<juce::Label*> (child))
             return label;
     return nullptr;
+}
+
+float minimumScaleOf (const juce::Label& label)
+{
+    const auto own = label.getMinimumHorizontalScale();
+    return own > 0.0f ? own : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+}
+
+juce::Rectangle<int> textAreaOf (juce::Label& label)
+{
+    return label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+}
+
+std::optional<juce::Rectangle<int>> stripAboveEllipsis (const juce::Font& font, const juce::String& text,
+                                                       juce::Rectangle<float> area, juce::Justification justification,
+                                                       float minimumScale)
+{
+    juce::GlyphArrangement cut;
+    cut.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification, 1, minimumScale);
+
+    int ellipsis = 0;
+    while (ellipsis < cut.getNumGlyphs() && cut.getGlyph (ellipsis).getCharacter() != '.'
+           && cut.getGlyph (ellipsis).getCharacter() != 0x2026)
+        ++ellipsis;
+
+    if (ellipsis == cut.getNumGlyphs())
+        return std::nullopt;
+
+    const auto& first = cut.getGlyph (ellipsis);
+    const auto baseline = (int) std::floor (first.getBaselineY());
+    const auto left = (int) std::ceil (first.getLeft());
+    const auto right = (int) std::floor (area.getRight());
+    return juce::Rectangle<int> (left, baseline - 7, right - left, 4);
 }

@@ -5,6 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 #include "ComponentImage.h"
 #include "GestureRecorder.h"
 #include "MessageLoop.h"
@@ -15,6 +17,20 @@
 
 // The text label of a combo box, or the value box of a slider: their only label child.
 juce::Label* labelChildOf (juce::Component& widget);
+
+// The squeeze drawLabel allows a label's text: its own, or the font's default when it sets 0.
+float minimumScaleOf (const juce::Label& label);
+
+// The label's bounds less its border, where drawLabel fits the text.
+juce::Rectangle<int> textAreaOf (juce::Label& label);
+
+// Where the framework puts the ellipsis when it fits the text into the area (label
+// coordinates) at this font and squeeze: a strip just above the dots, which sit on the
+// baseline, from the first dot to the area's right end; a text drawn whole has letters
+// there. Nothing when the text is not cut at that font.
+std::optional<juce::Rectangle<int>> stripAboveEllipsis (const juce::Font& font, const juce::String& text,
+                                                       juce::Rectangle<float> area, juce::Justification justification,
+                                                       float minimumScale);
 
 // The common ground of the editor tests: a fresh home, a real processor (which reads its
 // settings file there), the editor's look-and-feel and a host-side gesture recorder.
